@@ -1,0 +1,89 @@
+#pragma once
+
+// Persistent key-value store: a flat map from string keys to numbers or
+// strings, kept in memory and written to one JSON file on save().
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace engine {
+
+// One value of the store: absent, a number or a UTF-8 string.
+struct StoreValue {
+  std::variant<std::monostate, double, std::string> v;
+
+  bool absent() const { return std::holds_alternative<std::monostate>(v); }
+  bool isNumber() const { return std::holds_alternative<double>(v); }
+  bool isString() const { return std::holds_alternative<std::string>(v); }
+
+  // Precondition: the kind matches (otherwise std::bad_variant_access).
+  double number() const { return std::get<double>(v); }
+  const std::string& string() const { return std::get<std::string>(v); }
+
+  // Absent equals only absent, so it never equals a number or a string.
+  friend bool operator==(const StoreValue&, const StoreValue&) = default;
+
+  static StoreValue of(double value) { return StoreValue{value}; }
+  static StoreValue of(std::string value) { return StoreValue{std::move(value)}; }
+};
+
+class Store {
+public:
+  // Transparent comparator so lookups by string_view allocate nothing.
+  using Entries = std::map<std::string, StoreValue, std::less<>>;
+
+  // Opens the store `name` (file "<name>.json") in folder `dir`, creating the
+  // folder if needed. Never throws on file content: a file that is not a JSON
+  // object is moved aside to "<name>.json.damaged-<n>" and the store starts
+  // empty; entries that are neither number nor string are dropped. A leftover
+  // temporary file from an interrupted save is removed, never loaded.
+  static Store open(const std::filesystem::path& dir, std::string_view name);
+
+  // Replaces the key's value in memory; it reaches the disk with the next
+  // save(). Non-finite numbers cannot be stored in JSON, so they are refused
+  // (one console line) and the key keeps its previous value.
+  void set(std::string_view key, double value);
+  void set(std::string_view key, std::string value);
+
+  // The value last set or loaded, or an absent value.
+  StoreValue get(std::string_view key) const;
+
+  // Sets the value only when the key holds nothing; true if it set.
+  bool setIfNew(std::string_view key, double value);
+  bool setIfNew(std::string_view key, std::string value);
+
+  // Writes every key atomically and durably (temporary file, fsync, rename,
+  // fsync of the folder), so a crash leaves either the old or the new file.
+  // Returns false, after one console line on stderr, if the disk refused; the
+  // file on disk is then the previous one (or the new one, if only the final
+  // folder sync failed). Memory is unaffected either way.
+  bool save();
+
+  const std::filesystem::path& file() const { return file_; }
+  std::size_t size() const { return entries_.size(); }
+  const Entries& entries() const { return entries_; }
+
+  // Reads a store file afresh from disk without opening it for writing: no
+  // folder is created, nothing is moved or removed, nothing is printed. A
+  // missing or damaged file reads as empty; bad entries are skipped.
+  static std::map<std::string, StoreValue, std::less<>> readFile(const std::filesystem::path& file);
+
+private:
+  Store(std::filesystem::path dir, std::filesystem::path file) : dir_(std::move(dir)), file_(std::move(file)) {}
+
+  std::filesystem::path tempFile() const;
+  void put(std::string_view key, StoreValue value);
+  bool putIfNew(std::string_view key, StoreValue value);
+
+  std::filesystem::path dir_;
+  std::filesystem::path file_;
+  Entries entries_;
+};
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// A headless engine for unit tests: a virtual clock, no window, no audio
+// device. One may exist at a time; it tears everything down when it goes.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/display.h"
+
+namespace engine::testing {
+
+struct Options {
+    std::filesystem::path storeDir;   // default: a fresh temporary folder
+    std::filesystem::path assetsDir;  // default: a folder with no art
+    unsigned seed = 1;
+};
+
+class HeadlessEngine {
+public:
+    explicit HeadlessEngine(Options opts = {});
+    ~HeadlessEngine();
+    HeadlessEngine(const HeadlessEngine&) = delete;
+    HeadlessEngine& operator=(const HeadlessEngine&) = delete;
+
+    // Advances the clock by whole display frames covering `ms`.
+    void wait(double ms);
+    void frames(int n);
+    void tap(float x, float y);
+    void down(float x, float y, int id = 0);
+    void move(float x, float y, int id = 0);
+    void up(float x, float y, int id = 0);
+    void systemEvent(SystemEvent e);
+    const std::vector<std::string>& openedUrls() const;
+    const std::filesystem::path& storeDir() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::testing

@@ -1,0 +1,390 @@
+// The application: command line, the window loop, device information and
+// the small services (store, web addresses, random numbers) of the engine.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "app_internal.h"
+#include "runtime.h"
+
+namespace engine {
+
+using detail::Runtime;
+
+const DeviceInfo& device() { return Runtime::get().opts.device; }
+
+void onSystemEvent(std::function<void(SystemEvent)> fn) { Runtime::get().systemListener = std::move(fn); }
+
+void openUrl(std::string_view url) {
+    auto& rt = Runtime::get();
+    rt.openedUrls.emplace_back(url);
+    if (!rt.opts.headless) {
+        // Only https addresses that the game itself holds are ever opened.
+        if (url.substr(0, 8) != "https://") {
+            detail::log("refusing to open a non-https address");
+            return;
+        }
+        if (SDL_OpenURL(std::string(url).c_str()) != 0) detail::log(std::string("cannot open address: ") + SDL_GetError());
+    }
+}
+
+std::uint32_t randomInt(std::uint32_t lo, std::uint32_t hi) {
+    if (hi <= lo) return lo;
+    std::uniform_int_distribution<std::uint32_t> d(lo, hi);
+    return d(Runtime::get().rng);
+}
+
+double randomUnit() {
+    std::uniform_real_distribution<double> d(0.0, 1.0);
+    return d(Runtime::get().rng);
+}
+
+Store& openStore(std::string_view name) {
+    auto& rt = Runtime::get();
+    auto it = rt.stores.find(name);
+    if (it == rt.stores.end())
+        it = rt.stores.emplace(std::string(name), std::make_unique<Store>(Store::open(rt.opts.storeDir, name))).first;
+    return *it->second;
+}
+
+std::filesystem::path assetPath(std::string_view file) {
+    const std::filesystem::path rel(file);
+    // Art names come from the game's own tables; refuse anything that would
+    // step outside the art folder all the same.
+    if (rel.is_absolute()) return {};
+    for (const auto& part : rel)
+        if (part == "..") return {};
+    return Runtime::get().opts.assetsDir / rel;
+}
+
+bool headless() { return Runtime::get().opts.headless; }
+
+namespace detail {
+
+namespace {
+
+const char* kHelp =
+    "Usage: %s [options]\n"
+    "  --headless            run without a window or audio device, on a virtual clock\n"
+    "  --script FILE         (headless) commands to run; standard input when absent\n"
+    "  --store DIR           folder of the saved game (default: the per-user data folder)\n"
+    "  --assets DIR          folder holding images/ and sounds/\n"
+    "  --seed N              seed of the random numbers (default 1)\n"
+    "  --platform NAME       report this platform name to the game\n"
+    "  --model NAME          report this device model (e.g. iPhone5,1)\n"
+    "  --pixel-height N      report this screen height in pixels (e.g. 1136)\n"
+    "  --language LIST       preferred languages, best first (e.g. ko or de,en)\n"
+    "  --window WxH          window size (default 960x640)\n"
+    "  --help                show this help\n"
+    "  --version             show the version\n";
+
+std::vector<std::string> splitList(const std::string& s) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char ch : s + ",") {
+        if (ch == ',') {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    return out;
+}
+
+std::string twoLetters(const char* lang) {
+    std::string s;
+    for (int i = 0; lang[i] && i < 2; ++i) s += static_cast<char>(std::tolower(static_cast<unsigned char>(lang[i])));
+    return s;
+}
+
+std::filesystem::path defaultAssets(const AppInfo& info) {
+    std::vector<std::filesystem::path> tries;
+    if (char* base = SDL_GetBasePath()) {
+        tries.emplace_back(base);
+        tries.emplace_back(std::filesystem::path(base).parent_path().parent_path());
+        SDL_free(base);
+    }
+    for (const auto& f : info.assetFolders) tries.push_back(f);
+    std::error_code ec;
+    for (const auto& t : tries)
+        if (std::filesystem::is_directory(t / "images", ec) || std::filesystem::is_directory(t / "sounds", ec)) return t;
+    return tries.empty() ? std::filesystem::current_path(ec) : tries.back();
+}
+
+}  // namespace
+
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo& info, int& exitCode) {
+    CommandLine cl;
+    auto& o = cl.options;
+    std::optional<std::string> platform, model, pixelHeight, language;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", a.c_str());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            std::printf(kHelp, info.name.c_str());
+            exitCode = 0;
+            return std::nullopt;
+        } else if (a == "--version") {
+            std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
+            exitCode = 0;
+            return std::nullopt;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script" && value(v)) {
+            cl.script = v;
+        } else if (a == "--store" && value(v)) {
+            o.storeDir = v;
+        } else if (a == "--assets" && value(v)) {
+            o.assetsDir = v;
+        } else if (a == "--seed" && value(v)) {
+            o.seed = static_cast<std::uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
+        } else if (a == "--platform" && value(v)) {
+            platform = v;
+        } else if (a == "--model" && value(v)) {
+            model = v;
+        } else if (a == "--pixel-height" && value(v)) {
+            pixelHeight = v;
+        } else if (a == "--language" && value(v)) {
+            language = v;
+        } else if (a == "--window" && value(v)) {
+            int w = 0, h = 0;
+            if (std::sscanf(v.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+                o.windowW = w;
+                o.windowH = h;
+            }
+        } else {
+            std::fprintf(stderr, "unknown option: %s (see --help)\n", a.c_str());
+            exitCode = 2;
+            return std::nullopt;
+        }
+    }
+    if (o.storeDir.empty()) {
+        if (char* pref = SDL_GetPrefPath(info.organisation.c_str(), info.name.c_str())) {
+            o.storeDir = pref;
+            SDL_free(pref);
+        } else {
+            o.storeDir = ".";
+        }
+    }
+    if (o.assetsDir.empty()) o.assetsDir = defaultAssets(info);
+
+    auto& d = o.device;
+    d.platform = platform.value_or(SDL_GetPlatform());
+    d.model = model.value_or(d.platform);
+    d.pixelHeight = o.windowH;
+    if (pixelHeight) {
+        d.pixelHeight = std::atoi(pixelHeight->c_str());
+    } else if (!o.headless) {
+        SDL_DisplayMode mode;
+        if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) d.pixelHeight = mode.h;
+    }
+    if (language) {
+        for (auto& l : splitList(*language)) d.languages.push_back(twoLetters(l.c_str()));
+    } else if (!o.headless) {
+        if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+            for (SDL_Locale* l = locales; l->language; ++l) d.languages.push_back(twoLetters(l->language));
+            SDL_free(locales);
+        }
+    }
+    if (d.languages.empty()) d.languages.push_back("en");
+    return cl;
+}
+
+Session::Session(const Runtime::Options& opts, const std::function<std::unique_ptr<Game>()>& makeGame) {
+    runtime = std::make_unique<Runtime>(opts);
+    game = makeGame();
+    runtime->runAs(0, [&] { game->start(); });
+    runtime->collectGarbage();
+}
+
+Session::~Session() {
+    // The engine goes first, so the scenes' destroy handlers still find the game.
+    runtime.reset();
+    game.reset();
+}
+
+namespace {
+
+int touchIdFor(SDL_FingerID finger) {
+    static std::vector<SDL_FingerID> ids;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == finger) return static_cast<int>(i % 15) + 1;
+    ids.push_back(finger);
+    if (ids.size() > 64) ids.erase(ids.begin());
+    return static_cast<int>((ids.size() - 1) % 15) + 1;
+}
+
+int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::function<std::unique_ptr<Game>()>& makeGame) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Window* window = SDL_CreateWindow(info.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.windowW,
+                                          opts.windowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+
+    Runtime::Options o = opts;
+    {
+        SDL_DisplayMode mode;
+        if (o.device.pixelHeight == o.windowH && SDL_GetDesktopDisplayMode(0, &mode) == 0) o.device.pixelHeight = mode.h;
+    }
+    auto session = std::make_unique<Session>(o, makeGame);
+    Runtime& rt = *session->runtime;
+
+    const double framePeriod = 1000.0 / kFramesPerSecond;
+    auto startTime = std::chrono::steady_clock::now();
+    bool running = true;
+    bool mouseDown = false;
+    bool suspended = false;
+    while (running) {
+        SDL_Event ev;
+        int ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer, &ww, &wh);
+        const Viewport vp = Viewport::fit(ww, wh);
+        int winW = 0, winH = 0;
+        SDL_GetWindowSize(window, &winW, &winH);
+        const float pixelRatio = winW > 0 ? static_cast<float>(ww) / static_cast<float>(winW) : 1.0f;
+        while (SDL_PollEvent(&ev)) {
+            TouchEvent t;
+            switch (ev.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    if (!suspended) rt.sendSystemEvent(SystemEvent::Suspend);
+                    suspended = true;
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    if (suspended) rt.sendSystemEvent(SystemEvent::Resume);
+                    suspended = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
+                        suspended = true;
+                        rt.sendSystemEvent(SystemEvent::Suspend);
+                    } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                               suspended) {
+                        suspended = false;
+                        rt.sendSystemEvent(SystemEvent::Resume);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                case SDL_MOUSEMOTION: {
+                    if (ev.type == SDL_MOUSEMOTION ? ev.motion.which == SDL_TOUCH_MOUSEID : ev.button.which == SDL_TOUCH_MOUSEID)
+                        break;  // the finger events already carry it
+                    if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT) break;
+                    if (ev.type == SDL_MOUSEMOTION && !mouseDown) break;
+                    const float px = static_cast<float>(ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x) * pixelRatio;
+                    const float py = static_cast<float>(ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y) * pixelRatio;
+                    vp.toLogical(px, py, t.x, t.y);
+                    t.id = 0;
+                    t.phase = ev.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began
+                              : ev.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
+                                                             : TouchPhase::Moved;
+                    if (t.phase == TouchPhase::Began) mouseDown = true;
+                    if (t.phase == TouchPhase::Ended) mouseDown = false;
+                    deliverTouch(rt, t);
+                    break;
+                }
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION:
+                    vp.toLogical(ev.tfinger.x * static_cast<float>(ww), ev.tfinger.y * static_cast<float>(wh), t.x, t.y);
+                    t.id = touchIdFor(ev.tfinger.fingerId);
+                    t.phase = ev.type == SDL_FINGERDOWN ? TouchPhase::Began
+                              : ev.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+                    deliverTouch(rt, t);
+                    break;
+                default:
+                    break;
+            }
+            if (rt.quitRequested) running = false;
+        }
+        if (!running) break;
+
+        // Run the display frames that are due on the real clock.
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime).count();
+        const long long dueFrame = static_cast<long long>(elapsed / framePeriod);
+        int steps = 0;
+        while (rt.frame < dueFrame && steps < 4) {
+            rt.step();
+            ++steps;
+        }
+        if (rt.frame < dueFrame) {
+            // After a stall, drop the backlog rather than racing through it.
+            startTime += std::chrono::milliseconds(static_cast<long long>((dueFrame - rt.frame) * framePeriod));
+        }
+        if (steps > 0) {
+            renderFrame(renderer, rt, vp);
+            SDL_RenderPresent(renderer);
+        }
+        const double next = static_cast<double>(rt.frame + 1) * framePeriod;
+        const double now =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime).count();
+        if (next > now) SDL_Delay(static_cast<Uint32>(std::min(next - now, framePeriod)));
+    }
+    rt.sendSystemEvent(SystemEvent::Exit);
+    dropRendererCache(renderer);
+    session.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    IMG_Quit();
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace
+
+void deliverTouch(Runtime& rt, TouchEvent t) {
+    const int slot = (t.id >= 0 && t.id < 16) ? t.id : 15;
+    if (t.phase == TouchPhase::Began) {
+        rt.touchStart[slot][0] = t.x;
+        rt.touchStart[slot][1] = t.y;
+    }
+    t.xStart = rt.touchStart[slot][0];
+    t.yStart = rt.touchStart[slot][1];
+    rt.dispatchTouch(t);
+}
+
+}  // namespace detail
+
+int runApp(int argc, char** argv, const AppInfo& info, std::function<std::unique_ptr<Game>()> makeGame) {
+    int exitCode = 0;
+    auto cl = detail::parseCommandLine(argc, argv, info, exitCode);
+    if (!cl) return exitCode;
+    if (cl->options.headless) return detail::runHeadless(*cl, makeGame);
+    return detail::runWindow(cl->options, info, makeGame);
+}
+
+}  // namespace engine

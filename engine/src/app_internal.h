@@ -1,0 +1,33 @@
+#pragma once
+// The pieces of the application shared by the window loop and the driver.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime.h"
+
+namespace engine::detail {
+
+struct CommandLine {
+    Runtime::Options options;
+    std::string script;  // empty: standard input
+};
+
+std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo& info, int& exitCode);
+
+// One run of the game: the engine and a fresh game on it.
+struct Session {
+    Session(const Runtime::Options& opts, const std::function<std::unique_ptr<Game>()>& makeGame);
+    ~Session();
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<Game> game;
+};
+
+// Fills in where the touch began and delivers it.
+void deliverTouch(Runtime& rt, TouchEvent t);
+
+int runHeadless(const CommandLine& cl, const std::function<std::unique_ptr<Game>()>& makeGame);
+
+}  // namespace engine::detail

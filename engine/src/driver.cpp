@@ -1,0 +1,455 @@
+// The headless driver: plays the game from a script of taps, waits and
+// expectations on a virtual clock, and stops at the first failed expectation.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app_internal.h"
+#include "audio_internal.h"
+#include "engine/audio.h"
+#include "engine/particles.h"
+#include "runtime.h"
+
+namespace engine::detail {
+
+namespace {
+
+// Splits a line into words; "double quotes" keep spaces inside one word.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') {
+                if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                w += line[i++];
+            }
+            ++i;
+        } else {
+            if (line[i] == '#') break;
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
+std::optional<double> number(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<bool> truth(const std::string& s) {
+    if (s == "1" || s == "true") return true;
+    if (s == "0" || s == "false") return false;
+    return std::nullopt;
+}
+
+std::string fmt(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+bool sameValue(const std::string& want, const std::string& found) {
+    if (want == found) return true;
+    auto a = number(want), b = number(found);
+    return a && b && std::fabs(*a - *b) < 1e-9;
+}
+
+std::string storeText(const StoreValue& v) {
+    if (v.absent()) return "absent";
+    if (v.isNumber()) return fmt(v.number());
+    return v.string();
+}
+
+// Visible to the player: shown and not transparent through every parent.
+bool seen(const Node& n, float& alpha) {
+    alpha = 1;
+    for (const Node* p = &n; p; p = p->parent) {
+        if (!p->alive || !p->visible) return false;
+        alpha *= p->alpha;
+    }
+    return alpha > 0;
+}
+
+bool onScreen(const Node& n) {
+    float x0, y0, x1, y1;
+    n.contentRect(x0, y0, x1, y1);
+    const Affine w = n.worldTransform();
+    float px[4], py[4];
+    w.apply(x0, y0, px[0], py[0]);
+    w.apply(x1, y0, px[1], py[1]);
+    w.apply(x1, y1, px[2], py[2]);
+    w.apply(x0, y1, px[3], py[3]);
+    const float minx = std::min({px[0], px[1], px[2], px[3]}), maxx = std::max({px[0], px[1], px[2], px[3]});
+    const float miny = std::min({py[0], py[1], py[2], py[3]}), maxy = std::max({py[0], py[1], py[2], py[3]});
+    return maxx > 0 && minx < kScreenWidth && maxy > 0 && miny < kScreenHeight;
+}
+
+void walkTree(const Node& n, const std::function<void(const Node&)>& fn) {
+    fn(n);
+    for (const auto& c : n.children) walkTree(*c, fn);
+}
+
+bool anyShown(Runtime& rt, const std::function<bool(const Node&)>& match) {
+    bool found = false;
+    walkTree(*rt.stage, [&](const Node& n) {
+        float a;
+        if (!found && match(n) && seen(n, a) && onScreen(n)) found = true;
+    });
+    return found;
+}
+
+void printTree(const Node& n, int depth, std::ostream& out) {
+    static const char* kinds[] = {"group", "image", "rect", "text", "custom"};
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << kinds[static_cast<int>(n.kind)];
+    if (!n.name.empty()) out << " " << n.name;
+    if (!n.file.empty()) out << " " << n.file;
+    if (n.kind == NodeKind::Text) out << " \"" << n.text << "\"";
+    out << " at " << fmt(n.x) << "," << fmt(n.y) << " alpha " << fmt(n.alpha) << (n.visible ? "" : " hidden")
+        << (n.hitTestable ? " hittest" : "") << (n.listener ? " listens" : "") << "\n";
+    for (const auto& c : n.children) printTree(*c, depth + 1, out);
+}
+
+class Driver {
+public:
+    Driver(const CommandLine& cl, const std::function<std::unique_ptr<Game>()>& makeGame)
+        : cl_(cl), makeGame_(makeGame) {}
+
+    int run(std::istream& in, const std::string& scriptName) {
+        session_ = std::make_unique<Session>(cl_.options, makeGame_);
+        std::string line;
+        int lineNo = 0;
+        while (std::getline(in, line)) {
+            ++lineNo;
+            const auto w = words(line);
+            if (w.empty()) continue;
+            std::string why;
+            if (!command(w, why)) {
+                std::fprintf(stderr, "%s:%d: %s\n  failed: %s\n", scriptName.c_str(), lineNo, line.c_str(), why.c_str());
+                session_.reset();
+                return 1;
+            }
+        }
+        session_.reset();
+        return 0;
+    }
+
+private:
+    Runtime& rt() { return *session_->runtime; }
+    Game& game() { return *session_->game; }
+
+    void frames(long long n) {
+        for (long long i = 0; i < n && !ended_; ++i) {
+            rt().step();
+            if (rt().quitRequested) ended_ = true;
+        }
+    }
+
+    void touch(TouchPhase phase, float x, float y) {
+        TouchEvent t;
+        t.phase = phase;
+        t.x = x;
+        t.y = y;
+        deliverTouch(rt(), t);
+    }
+
+    Store* store() {
+        auto it = rt().stores.find("settings");
+        if (it != rt().stores.end()) return it->second.get();
+        return rt().stores.empty() ? nullptr : rt().stores.begin()->second.get();
+    }
+
+    bool command(const std::vector<std::string>& w, std::string& why) {
+        const std::string& c = w[0];
+        auto need = [&](std::size_t n) {
+            if (w.size() < n + 1) {
+                why = c + " needs " + std::to_string(n) + " argument(s)";
+                return false;
+            }
+            return true;
+        };
+        auto num = [&](std::size_t i, float& out) {
+            auto v = number(w[i]);
+            if (!v) {
+                why = "not a number: " + w[i];
+                return false;
+            }
+            out = static_cast<float>(*v);
+            return true;
+        };
+        if (c == "restart") {
+            session_.reset();
+            ended_ = false;
+            session_ = std::make_unique<Session>(cl_.options, makeGame_);
+            return true;
+        }
+        if (ended_) {
+            why = "the app has ended; only restart may follow";
+            return false;
+        }
+        if (c == "tap" || c == "down" || c == "move" || c == "up") {
+            float x, y;
+            if (!need(2) || !num(1, x) || !num(2, y)) return false;
+            if (c == "tap" || c == "down") touch(TouchPhase::Began, x, y);
+            if (c == "move") touch(TouchPhase::Moved, x, y);
+            if (c == "tap" || c == "up") touch(TouchPhase::Ended, x, y);
+            return true;
+        }
+        if (c == "drag") {
+            float x1, y1, x2, y2, ms;
+            if (!need(5) || !num(1, x1) || !num(2, y1) || !num(3, x2) || !num(4, y2) || !num(5, ms)) return false;
+            touch(TouchPhase::Began, x1, y1);
+            const long long n = std::max<long long>(1, static_cast<long long>(std::ceil(ms * kFramesPerSecond / 1000.0 - 1e-9)));
+            for (long long i = 1; i <= n && !ended_; ++i) {
+                frames(1);
+                const float k = static_cast<float>(i) / static_cast<float>(n);
+                touch(TouchPhase::Moved, x1 + (x2 - x1) * k, y1 + (y2 - y1) * k);
+            }
+            touch(TouchPhase::Ended, x2, y2);
+            return true;
+        }
+        if (c == "wait") {
+            float ms;
+            if (!need(1) || !num(1, ms)) return false;
+            frames(static_cast<long long>(std::ceil(ms * kFramesPerSecond / 1000.0 - 1e-9)));
+            return true;
+        }
+        if (c == "event") {
+            if (!need(1)) return false;
+            if (w[1] == "suspend") rt().sendSystemEvent(SystemEvent::Suspend);
+            else if (w[1] == "resume") rt().sendSystemEvent(SystemEvent::Resume);
+            else if (w[1] == "exit") {
+                rt().sendSystemEvent(SystemEvent::Exit);
+                ended_ = true;
+            } else {
+                why = "unknown event " + w[1];
+                return false;
+            }
+            return true;
+        }
+        if (c == "goto") {
+            if (!need(1)) return false;
+            rt().runAs(0, [&] { gotoScene(w[1]); });
+            rt().collectGarbage();
+            return true;
+        }
+        if (c == "set") {
+            if (!need(2)) return false;
+            bool ok = false;
+            rt().runAs(0, [&] { ok = game().writeState(w[1], w[2]); });
+            if (!ok) why = "no such state field, or a value it cannot take: " + w[1];
+            return ok;
+        }
+        if (c == "expect") return expect(w, why);
+        if (c == "print") return print(w, why);
+        if (c == "screenshot") {
+            if (!need(1)) return false;
+            return screenshot(w[1], why);
+        }
+        why = "unknown command " + c;
+        return false;
+    }
+
+    bool expect(const std::vector<std::string>& w, std::string& why) {
+        if (w.size() < 2) {
+            why = "expect what?";
+            return false;
+        }
+        const std::string& what = w[1];
+        auto arg = [&](std::size_t i) -> std::string { return i < w.size() ? w[i] : std::string(); };
+        auto fail = [&](const std::string& found) {
+            why = "found " + found;
+            return false;
+        };
+        if (what == "scene") {
+            const auto s = currentScene();
+            return s == arg(2) ? true : fail("scene \"" + s + "\"");
+        }
+        if (what == "overlay") {
+            auto s = currentOverlay();
+            if (s.empty()) s = "none";
+            return s == arg(2) ? true : fail("overlay \"" + s + "\"");
+        }
+        if (what == "state") {
+            auto v = game().readState(arg(2));
+            if (!v) return fail("no state field \"" + arg(2) + "\"");
+            return sameValue(arg(3), *v) ? true : fail(*v);
+        }
+        if (what == "store" || what == "saved") {
+            Store* s = store();
+            if (!s) return fail("no store open");
+            const StoreValue v = what == "store" ? s->get(arg(2)) : [&] {
+                auto all = Store::readFile(s->file());
+                auto it = all.find(arg(2));
+                return it == all.end() ? StoreValue{} : it->second;
+            }();
+            const auto t = storeText(v);
+            return sameValue(arg(3), t) ? true : fail(t);
+        }
+        if (what == "object") {
+            Object o = namedObject(arg(2));
+            if (!o.alive()) return fail("no object named \"" + arg(2) + "\"");
+            const std::string prop = arg(3), want = arg(4);
+            const double tol = number(arg(5)).value_or(0.01);
+            if (prop == "text") return o.text() == want ? true : fail("\"" + o.text() + "\"");
+            if (prop == "visible" || prop == "hittest") {
+                const bool v = prop == "visible" ? o.visible() : o.hitTestable();
+                auto t = truth(want);
+                if (!t) return fail("not a truth value: " + want);
+                return v == *t ? true : fail(v ? "1" : "0");
+            }
+            static const std::pair<const char*, Prop> props[] = {
+                {"x", Prop::X}, {"y", Prop::Y}, {"alpha", Prop::Alpha}, {"width", Prop::Width}, {"height", Prop::Height},
+                {"xscale", Prop::XScale}, {"yscale", Prop::YScale}, {"rotation", Prop::Rotation}};
+            for (auto& [name, p] : props) {
+                if (prop != name) continue;
+                auto t = number(want);
+                if (!t) return fail("not a number: " + want);
+                const double v = o.get(p);
+                return std::fabs(v - *t) <= tol ? true : fail(fmt(v));
+            }
+            return fail("unknown property " + prop);
+        }
+        if (what == "shown" || what == "notshown") {
+            const std::string file = arg(2);
+            const bool s = anyShown(rt(), [&](const Node& n) { return n.kind == NodeKind::Image && n.file == file; });
+            return s == (what == "shown") ? true : fail(s ? "it is shown" : "it is not shown");
+        }
+        if (what == "text" || what == "notext" || what == "textkey" || what == "notextkey") {
+            const std::string text = (what == "text" || what == "notext") ? arg(2) : game().translate(arg(2));
+            const bool s = anyShown(rt(), [&](const Node& n) { return n.kind == NodeKind::Text && n.text == text; });
+            const bool want = what == "text" || what == "textkey";
+            return s == want ? true : fail(std::string(s ? "shown" : "not shown") + ": \"" + text + "\"");
+        }
+        if (what == "channel") {
+            auto n = number(arg(2));
+            if (!n) return fail("not a channel: " + arg(2));
+            const int ch = static_cast<int>(*n);
+            const bool playing = isChannelPlaying(ch);
+            const std::string file = channelFile(ch);
+            if (arg(3) == "idle") return !playing ? true : fail("playing " + file);
+            if (arg(3) == "playing") {
+                if (!playing) return fail("idle");
+                return (arg(4).empty() || arg(4) == file) ? true : fail("playing " + file);
+            }
+            return fail("expect channel N idle|playing [FILE]");
+        }
+        if (what == "playing" || what == "notplaying") {
+            bool any = false;
+            for (int ch = 1; ch <= kChannelCount; ++ch)
+                if (isChannelPlaying(ch) && channelFile(ch) == arg(2)) any = true;
+            return any == (what == "playing") ? true : fail(any ? "playing" : "not playing");
+        }
+        if (what == "volume") {
+            auto n = number(arg(2));
+            auto v = number(arg(3));
+            if (!n || !v) return fail("expect volume N V");
+            const double found = channelVolume(static_cast<int>(*n));
+            return std::fabs(found - *v) <= 0.01 ? true : fail(fmt(found));
+        }
+        if (what == "music") {
+            std::string m = musicFile();
+            if (m.empty()) m = "none";
+            return m == arg(2) ? true : fail(m);
+        }
+        if (what == "url") {
+            std::string last = rt().openedUrls.size() > urlsSeen_ ? rt().openedUrls.back() : "none";
+            urlsSeen_ = rt().openedUrls.size();
+            if (arg(2) == "any") return last != "none" ? true : fail("none");
+            return last == arg(2) ? true : fail(last);
+        }
+        if (what == "emitter") {
+            const auto st = particles::status(arg(2));
+            const std::string s = st == particles::Status::Absent ? "absent" : st == particles::Status::Running ? "running" : "stopped";
+            return s == arg(3) ? true : fail(s);
+        }
+        why = "unknown expectation " + what;
+        return false;
+    }
+
+    bool print(const std::vector<std::string>& w, std::string& why) {
+        const std::string what = w.size() > 1 ? w[1] : "";
+        auto& out = std::cout;
+        if (what == "scene") {
+            out << "scene " << currentScene() << " overlay " << (currentOverlay().empty() ? "none" : currentOverlay()) << "\n";
+        } else if (what == "state" && w.size() > 2) {
+            auto v = game().readState(w[2]);
+            out << w[2] << " = " << (v ? *v : "(no such field)") << "\n";
+        } else if (what == "object" && w.size() > 2) {
+            Object o = namedObject(w[2]);
+            if (!o.alive()) out << w[2] << ": none\n";
+            else out << w[2] << ": x " << o.x() << " y " << o.y() << " alpha " << o.alpha() << " visible " << o.visible()
+                     << " hittest " << o.hitTestable() << " text \"" << o.text() << "\"\n";
+        } else if (what == "channels") {
+            for (int ch = 1; ch <= kChannelCount; ++ch)
+                out << "channel " << ch << (isChannelPlaying(ch) ? " playing " + channelFile(ch) : std::string(" idle"))
+                    << " volume " << channelVolume(ch) << "\n";
+        } else if (what == "tree") {
+            printTree(*rt().stage, 0, out);
+        } else {
+            why = "print scene|state FIELD|object NAME|channels|tree";
+            return false;
+        }
+        out.flush();
+        return true;
+    }
+
+    bool screenshot(const std::string& file, std::string& why) {
+        const int w = rt().opts.windowW, h = rt().opts.windowH;
+        SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surf) {
+            why = std::string("cannot make a surface: ") + SDL_GetError();
+            return false;
+        }
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+        if (!r) {
+            SDL_FreeSurface(surf);
+            why = std::string("cannot make a renderer: ") + SDL_GetError();
+            return false;
+        }
+        renderFrame(r, rt(), Viewport::fit(w, h));
+        SDL_RenderPresent(r);
+        dropRendererCache(r);
+        SDL_DestroyRenderer(r);
+        const bool ok = IMG_SavePNG(surf, file.c_str()) == 0;
+        SDL_FreeSurface(surf);
+        if (!ok) why = std::string("cannot write ") + file + ": " + IMG_GetError();
+        return ok;
+    }
+
+    const CommandLine& cl_;
+    const std::function<std::unique_ptr<Game>()>& makeGame_;
+    std::unique_ptr<Session> session_;
+    bool ended_ = false;
+    std::size_t urlsSeen_ = 0;
+};
+
+}  // namespace
+
+int runHeadless(const CommandLine& cl, const std::function<std::unique_ptr<Game>()>& makeGame) {
+    Driver driver(cl, makeGame);
+    if (cl.script.empty()) return driver.run(std::cin, "stdin");
+    std::ifstream in(cl.script);
+    if (!in) {
+        std::fprintf(stderr, "cannot read script %s\n", cl.script.c_str());
+        return 2;
+    }
+    return driver.run(in, cl.script);
+}
+
+}  // namespace engine::detail

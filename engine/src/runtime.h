@@ -1,0 +1,247 @@
+#pragma once
+// Internal state of the engine shared by its modules. Not a public header:
+// game code never includes it.
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/display.h"
+#include "engine/scene.h"
+#include "engine/store.h"
+#include "engine/time.h"
+
+namespace engine::detail {
+
+// 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    static Affine local(float x, float y, float rotDeg, float xs, float ys);
+    Affine then(const Affine& parent) const;  // parent * this
+    void apply(float x, float y, float& ox, float& oy) const;
+    bool invert(Affine& out) const;
+    float rotationDeg() const;
+    float scaleX() const { return std::sqrt(a * a + b * b); }
+    float scaleY() const { return std::sqrt(c * c + d * d); }
+};
+
+struct ClipRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // logical screen
+    bool contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    ClipRect intersect(const ClipRect& o) const;
+};
+
+enum class NodeKind { Group, Image, Rect, Text, Custom };
+
+class Painter;
+
+struct Node : std::enable_shared_from_this<Node> {
+    NodeKind kind = NodeKind::Group;
+    Node* parent = nullptr;  // not owning: a parent holds its children
+    std::vector<std::shared_ptr<Node>> children;
+    bool alive = true;
+
+    float x = 0, y = 0, w = 0, h = 0;
+    float xs = 1, ys = 1, rot = 0, alpha = 1;
+    float ax = 0.5f, ay = 0.5f;
+    bool visible = true, hitTestable = false, additive = false;
+    Color color;
+    std::string name;
+
+    std::string file;  // image
+    std::string text;  // text
+    float fontSize = 14;
+    bool wrapped = false;
+    mutable bool measured = false;
+    mutable float textW = 0, textH = 0;
+
+    struct Mask {
+        std::string file;
+        float w = 0, h = 0, x = 0, y = 0;
+        mutable std::optional<SDL_Rect> brightBox;  // in mask image pixels, found once
+        mutable bool scanned = false;
+    };
+    std::optional<Mask> mask;
+
+    TouchListener listener;
+    int sceneId = 0;  // set on a scene's view group
+
+    // Custom nodes (particles) draw themselves inside their parent's space.
+    std::function<void(Painter&, const Affine& world, float alpha)> customDraw;
+    std::function<void()> onRemoved;
+
+    // Renderer caches, keyed by what they were made from.
+    std::shared_ptr<void> cache;
+
+    float contentWidth() const;
+    float contentHeight() const;
+    // The content rectangle in the node's own space (anchor applied).
+    void contentRect(float& x0, float& y0, float& x1, float& y1) const;
+    Affine localTransform() const { return Affine::local(x, y, rot, xs, ys); }
+    Affine worldTransform() const;
+    int owningScene() const;
+};
+
+void removeNode(Node& n);
+void writeProp(Node& n, Prop p, float v);
+void addChild(Node& parent, std::shared_ptr<Node> child);
+
+// Deferred work owned by a scene (0: by nobody).
+struct Job {
+    int owner = 0;
+    bool done = false;
+    virtual ~Job() = default;
+    virtual void cancel() { done = true; }
+};
+
+struct TimerJob : Job {
+    double due = 0;
+    unsigned long long seq = 0;
+    std::function<void()> fn;
+};
+
+struct TransitionJob : Job {
+    std::weak_ptr<Node> target;
+    std::vector<std::pair<Prop, float>> to;
+    std::vector<float> from;
+    double start = 0;
+    bool begun = false;
+    Tween spec;
+};
+
+struct FrameJob : Job {
+    std::function<void()> fn;
+};
+
+// What the renderer offers to custom nodes and the screenshot.
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual void image(const std::string& file, float w, float h, const Affine& world, float alpha, bool additive,
+                       Color tint, float pivotX, float pivotY) = 0;
+};
+
+// The engine's run-time state; exactly one exists while the app runs.
+class Runtime {
+public:
+    struct Options {
+        bool headless = false;
+        std::filesystem::path storeDir;
+        std::filesystem::path assetsDir;
+        std::uint32_t seed = 1;
+        DeviceInfo device;
+        int windowW = 960, windowH = 640;
+    };
+
+    explicit Runtime(Options opts);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& get();
+    static Runtime* maybe();
+
+    Options opts;
+    std::shared_ptr<Node> stage;       // the root
+    std::shared_ptr<Node> sceneLayer;  // first child of the root: every scene's view
+
+    long long frame = 0;
+    double now() const { return static_cast<double>(frame) * (1000.0 / kFramesPerSecond); }
+    int scope = 0;  // the scene whose code runs now
+
+    std::vector<std::shared_ptr<TimerJob>> timers;
+    std::vector<std::shared_ptr<TransitionJob>> transitions;
+    std::vector<std::shared_ptr<FrameJob>> frameJobs;
+    unsigned long long seq = 0;
+
+    // Subsystems (audio, particles) keep their own state here, made on first use.
+    template <class T>
+    T& subsystem() {
+        auto it = subsystems_.find(std::type_index(typeid(T)));
+        if (it == subsystems_.end()) {
+            auto p = std::make_shared<T>(*this);
+            it = subsystems_.emplace(std::type_index(typeid(T)), p).first;
+            subsystemOrder_.push_back(p);
+        }
+        return *static_cast<T*>(it->second.get());
+    }
+    // Called every frame after frame listeners, and when a scene is destroyed.
+    std::vector<std::function<void()>> frameHooks;
+    std::vector<std::function<void(int sceneId)>> sceneDestroyedHooks;
+
+    void cancelOwnedBy(int sceneId);
+    // False for a scene already destroyed: work it starts late never runs.
+    bool sceneAlive(int sceneId) const;
+    // Runs `fn` as code of scene `sceneId`.
+    void runAs(int sceneId, const std::function<void()>& fn);
+
+    // One display frame: timers, transitions, frame listeners, hooks.
+    void step();
+
+    void dispatchTouch(const TouchEvent& ev);
+    std::weak_ptr<Node> focus[16];
+    float touchStart[16][2] = {};
+
+    // Scene manager.
+    struct SceneRecord {
+        std::string name;
+        int id = 0;
+        std::unique_ptr<Scene> scene;
+        std::shared_ptr<Node> view;
+        bool destroyed = false;
+    };
+    std::map<std::string, SceneFactory, std::less<>> registry;
+    std::vector<std::unique_ptr<SceneRecord>> liveScenes;
+    SceneRecord* currentRec = nullptr;
+    SceneRecord* overlayRec = nullptr;
+    SceneRecord* creatingRec = nullptr;
+    std::vector<std::unique_ptr<SceneRecord>> graveyard;  // freed between events
+    int nextSceneId = 1;
+    void destroyScene(SceneRecord* rec);
+    void collectGarbage();
+    std::string sceneNameOf(int id) const;
+
+    std::map<std::string, Object, std::less<>> named;
+    std::function<void(SystemEvent)> systemListener;
+    void sendSystemEvent(SystemEvent e);
+    std::vector<std::string> openedUrls;
+    std::mt19937 rng;
+    std::map<std::string, std::unique_ptr<Store>, std::less<>> stores;
+    bool quitRequested = false;
+
+private:
+    std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
+    std::vector<std::shared_ptr<void>> subsystemOrder_;
+};
+
+// The logical screen point of a window pixel, with the letterbox.
+struct Viewport {
+    int windowW = 960, windowH = 640;
+    float scale = 2, offX = 0, offY = 0;
+    static Viewport fit(int windowW, int windowH);
+    void toLogical(float px, float py, float& lx, float& ly) const;
+};
+
+// Draws the whole stage into `renderer` (window or software), letterboxed.
+void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp);
+// Drops the textures made for a renderer that is going away.
+void dropRendererCache(SDL_Renderer* renderer);
+
+// Text measuring and drawing through the system font.
+struct FontLibrary;
+bool measureText(const std::string& text, float size, bool wrapped, float wrapWidth, float& w, float& h);
+
+void log(const std::string& line);
+
+}  // namespace engine::detail

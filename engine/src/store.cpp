@@ -1,0 +1,401 @@
+#include "engine/store.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+// A store file is a few kilobytes; anything far larger is not one of ours, and
+// reading it whole could exhaust memory.
+constexpr off_t kMaxFileSize = 8 * 1024 * 1024;
+
+// Every problem is one console line, written with a single call so lines from
+// different sources never interleave.
+[[gnu::format(printf, 1, 2)]] void consoleLine(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  std::fprintf(stderr, "store: %s\n", line);
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Streams the file through nlohmann's SAX interface instead of building a DOM:
+// nested values at any depth cost a counter, not an allocation per level.
+class EntryReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+  Store::Entries entries;
+  std::vector<std::string> dropped; // keys whose value was neither number nor string
+  bool topLevelObject = false;
+  bool notAnObject = false; // the parse was stopped on a top-level value of another kind
+
+  bool null() override { return other(); }
+  bool boolean(bool) override { return other(); }
+  bool number_integer(number_integer_t value) override { return number(static_cast<double>(value)); }
+  bool number_unsigned(number_unsigned_t value) override { return number(static_cast<double>(value)); }
+  bool number_float(number_float_t value, const string_t&) override { return number(value); }
+  bool string(string_t& value) override {
+    if (depth_ != 1) return nested();
+    keep(StoreValue::of(std::move(value)));
+    return true;
+  }
+  bool binary(binary_t&) override { return other(); }
+
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) topLevelObject = true;
+    return open();
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override { return close(); }
+
+  bool key(string_t& value) override {
+    if (depth_ == 1) key_ = std::move(value);
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+  bool number(double value) {
+    if (depth_ != 1) return nested();
+    if (!std::isfinite(value)) return drop();
+    keep(StoreValue::of(value));
+    return true;
+  }
+  bool other() { return depth_ == 1 ? drop() : nested(); }
+  // Inside a dropped entry everything is skipped; a top-level value that is
+  // not an object stops the parse, since the file is then no store.
+  bool nested() {
+    if (depth_ > 1) return true;
+    notAnObject = true;
+    return false;
+  }
+  bool open() {
+    if (depth_ == 0 && !topLevelObject) return nested();
+    if (depth_ == 1) drop();
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+
+  void keep(StoreValue value) { entries.insert_or_assign(std::move(key_), std::move(value)); }
+  // A later duplicate wins, as in any JSON reader; a bad one removes the key.
+  bool drop() {
+    entries.erase(key_);
+    dropped.push_back(std::move(key_));
+    return true;
+  }
+
+  int depth_ = 0;
+  std::string key_;
+};
+
+enum class Outcome { Missing, Loaded, Damaged };
+
+struct Reading {
+  Outcome outcome = Outcome::Missing;
+  std::string problem; // why the file is damaged
+  Store::Entries entries;
+  std::vector<std::string> dropped;
+};
+
+Reading damaged(std::string problem) {
+  Reading reading;
+  reading.outcome = Outcome::Damaged;
+  reading.problem = std::move(problem);
+  return reading;
+}
+
+bool readWhole(int fd, std::string& content, int& err) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    if (content.size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(kMaxFileSize)) {
+      err = EFBIG;
+      return false;
+    }
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// Reads and parses a store file; never throws on content, never changes the disk.
+Reading readStoreFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    // No file (or no folder) is the ordinary fresh start.
+    if (err == ENOENT || err == ENOTDIR) return {};
+    return damaged("cannot open it: " + errnoText(err));
+  }
+  struct stat info {};
+  std::string content;
+  int err = 0;
+  bool ok = true;
+  std::string problem;
+  if (::fstat(fd, &info) != 0) {
+    ok = false;
+    problem = "cannot inspect it: " + errnoText(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    ok = false;
+    problem = "it is not a regular file";
+  } else if (info.st_size > kMaxFileSize) {
+    ok = false;
+    problem = "it is too large";
+  } else {
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    if (!readWhole(fd, content, err)) {
+      ok = false;
+      problem = "cannot read it: " + errnoText(err);
+    }
+  }
+  ::close(fd);
+  if (!ok) return damaged(std::move(problem));
+
+  EntryReader reader;
+  const bool parsed = nlohmann::json::sax_parse(content, &reader);
+  if (!parsed) return damaged(reader.notAnObject ? "it is not a JSON object" : "it is not valid JSON");
+
+  Reading reading;
+  reading.outcome = Outcome::Loaded;
+  reading.entries = std::move(reader.entries);
+  reading.dropped = std::move(reader.dropped);
+  return reading;
+}
+
+// Moves a damaged file to the first free "<file>.damaged-<n>", so earlier ones
+// are kept for inspection. Returns the new path, or empty on failure.
+fs::path moveAside(const fs::path& file, std::string& problem) {
+  for (int n = 1; n < 100000; ++n) {
+    fs::path aside = file;
+    aside += ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(aside, ec).type();
+    if (type == fs::file_type::not_found) {
+      if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
+      problem = errnoText(errno);
+      return {};
+    }
+    if (type == fs::file_type::none) {
+      problem = ec.message();
+      return {};
+    }
+  }
+  problem = "too many damaged files already";
+  return {};
+}
+
+std::string serialize(const Store::Entries& entries) {
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [key, value] : entries) {
+    if (value.isNumber())
+      object.emplace(key, value.number());
+    else if (value.isString())
+      object.emplace(key, value.string());
+  }
+  // One key per line keeps the file readable; invalid UTF-8 is replaced
+  // rather than thrown on. nlohmann prints doubles in the shortest form that
+  // reads back to the same value.
+  std::string text = object.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+  text += '\n';
+  return text;
+}
+
+bool writeAll(int fd, const std::string& content) {
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = EIO; // no progress and no error: give up rather than spin
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a folder
+// (EINVAL); that is no refusal of the data.
+bool syncFolder(const fs::path& dir, int& err) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  bool ok = true;
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    err = errno;
+    ok = false;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// JSON has no spelling for NaN or infinity; refusing them here keeps memory
+// and disk in agreement.
+bool finiteOrRefused(std::string_view key, double value) {
+  if (std::isfinite(value)) return true;
+  consoleLine("refused non-finite number for key \"%.*s\"", static_cast<int>(key.size()), key.data());
+  return false;
+}
+
+} // namespace
+
+Store Store::open(const fs::path& dir, std::string_view name) {
+  Store store(dir, dir / (std::string(name) + ".json"));
+  std::error_code ec;
+  if (!dir.empty()) {
+    fs::create_directories(dir, ec);
+    if (ec) consoleLine("cannot create folder %s: %s", dir.c_str(), ec.message().c_str());
+  }
+
+  // A temporary file left by an interrupted save may be incomplete; the real
+  // file is still the last complete save, so the leftover is discarded.
+  const fs::path temp = store.tempFile();
+  if (fs::remove(temp, ec)) consoleLine("discarded %s left by an interrupted save", temp.c_str());
+
+  Reading reading = readStoreFile(store.file_);
+  switch (reading.outcome) {
+  case Outcome::Missing:
+    break;
+  case Outcome::Damaged: {
+    // Kept aside rather than deleted, and so never overwritten by the next save.
+    std::string problem;
+    const fs::path aside = moveAside(store.file_, problem);
+    if (!aside.empty())
+      consoleLine("%s is damaged (%s); moved it to %s and started empty", store.file_.c_str(),
+                  reading.problem.c_str(), aside.c_str());
+    else
+      consoleLine("%s is damaged (%s); could not move it aside (%s); started empty", store.file_.c_str(),
+                  reading.problem.c_str(), problem.c_str());
+    break;
+  }
+  case Outcome::Loaded:
+    store.entries_ = std::move(reading.entries);
+    for (const std::string& key : reading.dropped)
+      consoleLine("%s: dropped key \"%s\": its value is neither a number nor a string", store.file_.c_str(),
+                  key.c_str());
+    break;
+  }
+  return store;
+}
+
+std::map<std::string, StoreValue, std::less<>> Store::readFile(const fs::path& file) {
+  return readStoreFile(file).entries;
+}
+
+fs::path Store::tempFile() const {
+  fs::path temp = file_;
+  temp += ".tmp";
+  return temp;
+}
+
+void Store::put(std::string_view key, StoreValue value) {
+  const auto it = entries_.lower_bound(key);
+  if (it != entries_.end() && it->first == key)
+    it->second = std::move(value);
+  else
+    entries_.emplace_hint(it, std::string(key), std::move(value));
+}
+
+bool Store::putIfNew(std::string_view key, StoreValue value) {
+  const auto it = entries_.lower_bound(key);
+  if (it != entries_.end() && it->first == key) return false;
+  entries_.emplace_hint(it, std::string(key), std::move(value));
+  return true;
+}
+
+void Store::set(std::string_view key, double value) {
+  if (finiteOrRefused(key, value)) put(key, StoreValue::of(value));
+}
+
+void Store::set(std::string_view key, std::string value) { put(key, StoreValue::of(std::move(value))); }
+
+StoreValue Store::get(std::string_view key) const {
+  const auto it = entries_.find(key);
+  return it == entries_.end() ? StoreValue{} : it->second;
+}
+
+bool Store::setIfNew(std::string_view key, double value) {
+  if (entries_.contains(key)) return false; // a held value wins, even over a bad new one
+  return finiteOrRefused(key, value) && putIfNew(key, StoreValue::of(value));
+}
+
+bool Store::setIfNew(std::string_view key, std::string value) { return putIfNew(key, StoreValue::of(std::move(value))); }
+
+bool Store::save() {
+  const std::string content = serialize(entries_);
+  const fs::path temp = tempFile();
+
+  // The folder may have been removed since open, or failed to be created then.
+  std::error_code ec;
+  if (!dir_.empty()) fs::create_directories(dir_, ec);
+
+  const char* step = nullptr;
+  int err = 0;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    consoleLine("could not save %s: cannot create %s: %s", file_.c_str(), temp.c_str(), errnoText(errno).c_str());
+    return false;
+  }
+  // The data must be on the disk before the rename makes it the real file.
+  if (!writeAll(fd, content)) {
+    step = "cannot write";
+    err = errno;
+  } else if (::fsync(fd) != 0) {
+    step = "cannot sync";
+    err = errno;
+  }
+  if (::close(fd) != 0 && !step) {
+    step = "cannot close";
+    err = errno;
+  }
+  if (!step && ::rename(temp.c_str(), file_.c_str()) != 0) {
+    step = "cannot rename";
+    err = errno;
+  }
+  if (step) {
+    ::unlink(temp.c_str());
+    consoleLine("could not save %s: %s %s: %s", file_.c_str(), step, temp.c_str(), errnoText(err).c_str());
+    return false;
+  }
+  if (!syncFolder(dir_, err)) {
+    consoleLine("saved %s but cannot sync its folder: %s", file_.c_str(), errnoText(err).c_str());
+    return false;
+  }
+  return true;
+}
+
+} // namespace engine

@@ -1,0 +1,601 @@
+#include "engine/store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using engine::Store;
+using engine::StoreValue;
+
+namespace {
+
+std::string readBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// A fresh folder per test, removed afterwards.
+class StoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    std::random_device random;
+    root_ = fs::temp_directory_path() /
+            ("engine-store-" + std::to_string(::getpid()) + "-" + std::to_string(random()) + "-" + name);
+    fs::remove_all(root_);
+    dir_ = root_ / "saves";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+  }
+
+  Store open() { return Store::open(dir_, "settings"); }
+  fs::path file() const { return dir_ / "settings.json"; }
+  fs::path temp() const { return dir_ / "settings.json.tmp"; }
+  fs::path aside(int n) const { return dir_ / ("settings.json.damaged-" + std::to_string(n)); }
+
+  // Opens the store while capturing what it prints.
+  Store openQuiet(std::string& printed) {
+    ::testing::internal::CaptureStderr();
+    Store store = open();
+    printed = ::testing::internal::GetCapturedStderr();
+    return store;
+  }
+
+  fs::path root_;
+  fs::path dir_;
+};
+
+TEST_F(StoreTest, OpenCreatesFolderAndStartsEmpty) {
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_TRUE(fs::is_directory(dir_));
+  EXPECT_EQ(store.file(), file());
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_TRUE(store.get("scene").absent());
+  EXPECT_FALSE(fs::exists(file())) << "opening alone writes nothing";
+  EXPECT_EQ(printed, "") << "a fresh start is no problem";
+}
+
+TEST_F(StoreTest, AbsentEqualsNoNumberAndNoString) {
+  Store store = open();
+  const StoreValue value = store.get("missing");
+  EXPECT_TRUE(value.absent());
+  EXPECT_FALSE(value.isNumber());
+  EXPECT_FALSE(value.isString());
+  EXPECT_NE(value, StoreValue::of(0.0));
+  EXPECT_NE(value, StoreValue::of(1.0));
+  EXPECT_NE(value, StoreValue::of(std::string()));
+  EXPECT_EQ(value, StoreValue{});
+  EXPECT_NE(StoreValue::of(1.0), StoreValue::of("1"));
+}
+
+TEST_F(StoreTest, SetReplacesAtOnceIncludingKind) {
+  Store store = open();
+  store.set("scene", 3);
+  EXPECT_EQ(store.get("scene"), StoreValue::of(3.0));
+  store.set("scene", 44);
+  EXPECT_EQ(store.get("scene"), StoreValue::of(44.0));
+  store.set("scene", "none");
+  EXPECT_EQ(store.get("scene"), StoreValue::of("none"));
+  EXPECT_EQ(store.size(), 1u);
+}
+
+const std::vector<double>& numberTable() {
+  static const std::vector<double> numbers = {
+      0.0,
+      1.0,
+      44.0,
+      -0.5,
+      0.1,
+      0.2 + 0.1,
+      1e-300,
+      123456789.123,
+      9007199254740992.0, // 2^53
+      9007199254740994.0, // 2^53 + 2
+      -9007199254740991.0,
+      1.0 / 3.0,
+      2.5e15,
+      1e21,
+      1e22,
+      123e-20,
+      std::numeric_limits<double>::max(),
+      std::numeric_limits<double>::lowest(),
+      std::numeric_limits<double>::min(),
+      std::numeric_limits<double>::denorm_min(),
+      std::numeric_limits<double>::epsilon(),
+      18446744073709551616.0, // 2^64, past every integer type
+  };
+  return numbers;
+}
+
+const std::vector<std::string>& stringTable() {
+  static const std::vector<std::string> strings = {
+      "",
+      "none",
+      "keycard",
+      "caf\xC3\xA9 \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x9A\x80", // é ✓ 日本 🚀
+      "quote \" backslash \\ slash /",
+      "tab\tnewline\nreturn\r",
+      std::string("nul\0inside", 10),
+      "\x01\x1F\x7F",
+      "{\"looks\": [\"like\", \"json\"]}",
+      std::string(5000, 'x'),
+  };
+  return strings;
+}
+
+TEST_F(StoreTest, NumbersRoundTripExactlyAcrossReopen) {
+  const auto& numbers = numberTable();
+  {
+    Store store = open();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      store.set("n" + std::to_string(i), numbers[i]);
+      store.set("neg" + std::to_string(i), -numbers[i]);
+    }
+    ASSERT_TRUE(store.save());
+  }
+  Store store = open();
+  ASSERT_EQ(store.size(), numbers.size() * 2);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    for (const auto& [prefix, expected] : {std::pair{"n", numbers[i]}, std::pair{"neg", -numbers[i]}}) {
+      const std::string key = prefix + std::to_string(i);
+      const StoreValue value = store.get(key);
+      ASSERT_TRUE(value.isNumber()) << key;
+      EXPECT_EQ(value.number(), expected) << key;
+      EXPECT_EQ(std::signbit(value.number()), std::signbit(expected)) << key;
+    }
+  }
+}
+
+TEST_F(StoreTest, WholeNumbersStayWhole) {
+  {
+    Store store = open();
+    store.set("scene", 44);
+    store.set("counter", 0);
+    ASSERT_TRUE(store.save());
+  }
+  Store store = open();
+  EXPECT_EQ(store.get("scene"), StoreValue::of(44.0));
+  EXPECT_EQ(store.get("scene").number(), 44.0);
+  EXPECT_EQ(store.get("counter"), StoreValue::of(0.0));
+}
+
+TEST_F(StoreTest, StringsRoundTripExactlyAcrossReopen) {
+  const auto& strings = stringTable();
+  {
+    Store store = open();
+    for (std::size_t i = 0; i < strings.size(); ++i)
+      store.set("s" + std::to_string(i), strings[i]);
+    ASSERT_TRUE(store.save());
+  }
+  Store store = open();
+  ASSERT_EQ(store.size(), strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    const StoreValue value = store.get("s" + std::to_string(i));
+    ASSERT_TRUE(value.isString()) << i;
+    EXPECT_EQ(value.string(), strings[i]) << i;
+  }
+}
+
+TEST_F(StoreTest, KeysAreFlatArbitraryStrings) {
+  const std::vector<std::string> keys = {
+      "items[1]", "items[10]", "items", "a.b.c", "", " ", "with \"quote\"", "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", "a/b\\c",
+  };
+  {
+    Store store = open();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      store.set(keys[i], "v" + std::to_string(i));
+    ASSERT_TRUE(store.save());
+  }
+  Store store = open();
+  ASSERT_EQ(store.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(store.get(keys[i]), StoreValue::of("v" + std::to_string(i))) << keys[i];
+  EXPECT_TRUE(store.get("items[2]").absent());
+
+  // The file holds the bracketed keys as plain top-level members.
+  const auto json = nlohmann::json::parse(readBytes(file()));
+  ASSERT_TRUE(json.is_object());
+  EXPECT_EQ(json.at("items[1]"), "v0");
+  EXPECT_EQ(json.at("items[10]"), "v1");
+}
+
+TEST_F(StoreTest, SetIfNewSetsOnlyWhenAbsent) {
+  Store store = open();
+  EXPECT_TRUE(store.setIfNew("musicon", 1));
+  EXPECT_EQ(store.get("musicon"), StoreValue::of(1.0));
+  store.set("musicon", 0);
+  EXPECT_FALSE(store.setIfNew("musicon", 1));
+  EXPECT_EQ(store.get("musicon"), StoreValue::of(0.0));
+  EXPECT_FALSE(store.setIfNew("musicon", "one")) << "a held number is kept against a string";
+  EXPECT_EQ(store.get("musicon"), StoreValue::of(0.0));
+
+  EXPECT_TRUE(store.setIfNew("items[1]", "none"));
+  store.set("items[1]", "keycard");
+  EXPECT_FALSE(store.setIfNew("items[1]", "none"));
+  EXPECT_EQ(store.get("items[1]"), StoreValue::of("keycard"));
+  EXPECT_FALSE(store.setIfNew("items[1]", 0));
+  EXPECT_EQ(store.get("items[1]"), StoreValue::of("keycard"));
+}
+
+TEST_F(StoreTest, SetIfNewKeepsValuesLoadedFromDisk) {
+  {
+    Store store = open();
+    store.set("musicon", 0);
+    store.set("items[3]", "wrench");
+    ASSERT_TRUE(store.save());
+  }
+  Store store = open();
+  EXPECT_FALSE(store.setIfNew("musicon", 1));
+  EXPECT_FALSE(store.setIfNew("items[3]", "none"));
+  EXPECT_TRUE(store.setIfNew("soundon", 1));
+  ASSERT_TRUE(store.save());
+
+  const auto onDisk = Store::readFile(file());
+  EXPECT_EQ(onDisk.at("musicon"), StoreValue::of(0.0));
+  EXPECT_EQ(onDisk.at("items[3]"), StoreValue::of("wrench"));
+  EXPECT_EQ(onDisk.at("soundon"), StoreValue::of(1.0));
+}
+
+TEST_F(StoreTest, SaveThenReopenHoldsExactlyTheSameEntries) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> real(-1e6, 1e6);
+  Store store = open();
+  for (int i = 0; i < 400; ++i) {
+    if (i % 3 == 0)
+      store.set("key" + std::to_string(i), "text " + std::to_string(random()));
+    else if (i % 3 == 1)
+      store.set("key" + std::to_string(i), static_cast<double>(i % 7));
+    else
+      store.set("key" + std::to_string(i), real(random));
+  }
+  ASSERT_TRUE(store.save());
+  EXPECT_FALSE(fs::exists(temp())) << "no temporary file is left behind";
+  Store reopened = open();
+  EXPECT_EQ(reopened.entries(), store.entries());
+  EXPECT_EQ(Store::readFile(file()), store.entries());
+}
+
+TEST_F(StoreTest, ChangesAfterSaveReachDiskOnlyWithNextSave) {
+  Store store = open();
+  store.set("scene", 5);
+  ASSERT_TRUE(store.save());
+  store.set("scene", 6);
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(5.0));
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(6.0));
+}
+
+TEST_F(StoreTest, SavedFileIsAFlatJsonObject) {
+  Store store = open();
+  store.set("scene", 44);
+  store.set("items[1]", "none");
+  ASSERT_TRUE(store.save());
+  const auto json = nlohmann::json::parse(readBytes(file()));
+  ASSERT_TRUE(json.is_object());
+  EXPECT_EQ(json.size(), 2u);
+  EXPECT_TRUE(json.at("scene").is_number());
+  EXPECT_EQ(json.at("scene").get<double>(), 44.0);
+  EXPECT_EQ(json.at("items[1]"), "none");
+}
+
+TEST_F(StoreTest, CrashBetweenWritingAndRenamingKeepsOldContent) {
+  {
+    Store store = open();
+    store.set("scene", 12);
+    store.set("items[1]", "rope");
+    ASSERT_TRUE(store.save());
+  }
+  // What a save interrupted before its rename leaves: a complete new temporary
+  // file beside the old real one.
+  writeBytes(temp(), R"({"scene": 13, "items[1]": "none", "extra": 1})");
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_EQ(store.get("scene"), StoreValue::of(12.0));
+  EXPECT_EQ(store.get("items[1]"), StoreValue::of("rope"));
+  EXPECT_TRUE(store.get("extra").absent());
+  EXPECT_EQ(store.size(), 2u);
+  EXPECT_FALSE(fs::exists(temp())) << "the leftover is discarded";
+  EXPECT_LE(lineCount(printed), 1u);
+
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(Store::readFile(file()), store.entries());
+}
+
+TEST_F(StoreTest, TruncatedLeftoverTemporaryFileIsNeverLoaded) {
+  fs::create_directories(dir_);
+  writeBytes(temp(), R"({"scene": 13, "ite)");
+  Store store = open();
+  EXPECT_EQ(store.size(), 0u) << "without a real file the store starts fresh";
+  EXPECT_FALSE(fs::exists(temp()));
+  EXPECT_FALSE(fs::exists(aside(1))) << "a leftover is not a damaged store";
+}
+
+struct DamagedCase {
+  const char* name;
+  std::string content;
+};
+
+std::string deeplyNested(std::size_t depth, char open, char close) {
+  return std::string(depth, open) + std::string(depth, close);
+}
+
+std::vector<DamagedCase> damagedCases() {
+  std::string garbage;
+  std::mt19937 random(1);
+  for (int i = 0; i < 4096; ++i)
+    garbage += static_cast<char>(random() & 0xFF);
+  return {
+      {"binary garbage", garbage},
+      {"empty file", ""},
+      {"only whitespace", " \n\t "},
+      {"truncated object", R"({"scene": 44, "items[1]": "no)"},
+      {"truncated after comma", R"({"scene": 44,)"},
+      {"missing closing brace", R"({"scene": 44)"},
+      {"array", R"([1, 2, 3])"},
+      {"number", "44"},
+      {"string", R"("settings")"},
+      {"null", "null"},
+      {"boolean", "true"},
+      {"huge number", R"({"scene": 1e400})"},
+      {"NaN text", R"({"scene": NaN})"},
+      {"Infinity text", R"({"scene": -Infinity})"},
+      {"deeply nested arrays", deeplyNested(1000000, '[', ']')},
+      {"deeply nested arrays, unclosed", std::string(1000000, '[')},
+      {"deeply nested objects, truncated", "{\"a\":" + deeplyNested(500000, '[', ']').substr(0, 700000)},
+      {"trailing garbage", R"({"scene": 44} trailing)"},
+      {"two objects", R"({"scene": 44}{"scene": 45})"},
+      {"single quotes", R"({'scene': 44})"},
+      {"comment", "{\"scene\": 44 // note\n}"},
+      {"invalid UTF-8 in a string", "{\"items[1]\": \"\xC3\x28\"}"},
+      {"NUL byte", std::string("{\"scene\": 44\0}", 14)},
+      {"unquoted key", "{scene: 44}"},
+  };
+}
+
+TEST_F(StoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty) {
+  for (const DamagedCase& c : damagedCases()) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    writeBytes(file(), c.content);
+
+    std::string printed;
+    Store store = openQuiet(printed);
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_EQ(lineCount(printed), 1u) << printed;
+    EXPECT_FALSE(fs::exists(file()));
+    ASSERT_TRUE(fs::exists(aside(1)));
+    EXPECT_EQ(readBytes(aside(1)), c.content) << "the damaged file is kept unchanged";
+    EXPECT_TRUE(Store::readFile(aside(1)).empty());
+
+    store.set("scene", 1);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(1.0));
+    EXPECT_EQ(readBytes(aside(1)), c.content) << "saving leaves the damaged file alone";
+  }
+}
+
+TEST_F(StoreTest, MovingAsideNeverOverwritesAnEarlierDamagedFile) {
+  fs::create_directories(dir_);
+  writeBytes(aside(1), "first");
+  writeBytes(file(), "second");
+  std::string printed;
+  openQuiet(printed);
+  writeBytes(file(), "third");
+  openQuiet(printed);
+  EXPECT_EQ(readBytes(aside(1)), "first");
+  EXPECT_EQ(readBytes(aside(2)), "second");
+  EXPECT_EQ(readBytes(aside(3)), "third");
+  EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(StoreTest, StoreFileThatIsAFolderIsMovedAside) {
+  fs::create_directories(file());
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_TRUE(fs::is_directory(aside(1)));
+  store.set("scene", 2);
+  EXPECT_TRUE(store.save());
+}
+
+TEST_F(StoreTest, EntriesOfOtherKindsAreDroppedOneLineEach) {
+  fs::create_directories(dir_);
+  writeBytes(file(), R"({
+    "scene": 44,
+    "big": 18446744073709551615,
+    "negative": -7,
+    "float": 2.5e-3,
+    "items[1]": "none",
+    "flag": true,
+    "nothing": null,
+    "list": [1, 2, [3, {"x": 4}]],
+    "nested": {"a": {"b": [1]}},
+    "empty": {},
+    "after": "kept"
+  })");
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_EQ(lineCount(printed), 5u) << printed;
+  EXPECT_TRUE(fs::exists(file())) << "a file with good entries is not damaged";
+  EXPECT_FALSE(fs::exists(aside(1)));
+  EXPECT_EQ(store.size(), 6u);
+  EXPECT_EQ(store.get("scene"), StoreValue::of(44.0));
+  EXPECT_EQ(store.get("big"), StoreValue::of(18446744073709551615.0));
+  EXPECT_EQ(store.get("negative"), StoreValue::of(-7.0));
+  EXPECT_EQ(store.get("float"), StoreValue::of(2.5e-3));
+  EXPECT_EQ(store.get("items[1]"), StoreValue::of("none"));
+  EXPECT_EQ(store.get("after"), StoreValue::of("kept"));
+  for (const char* key : {"flag", "nothing", "list", "nested", "empty", "x", "a", "b"})
+    EXPECT_TRUE(store.get(key).absent()) << key;
+}
+
+TEST_F(StoreTest, DeeplyNestedValueIsDroppedLikeAnyOtherBadEntry) {
+  std::string content = "{\"scene\": 7, \"deep\": ";
+  for (int i = 0; i < 500000; ++i)
+    content += "{\"a\":[";
+  content += "1";
+  for (int i = 0; i < 500000; ++i)
+    content += "]}";
+  content += ", \"after\": 8}";
+  fs::create_directories(dir_);
+  writeBytes(file(), content);
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_EQ(lineCount(printed), 1u) << printed.substr(0, 200);
+  EXPECT_EQ(store.size(), 2u);
+  EXPECT_EQ(store.get("scene"), StoreValue::of(7.0));
+  EXPECT_EQ(store.get("after"), StoreValue::of(8.0));
+  EXPECT_TRUE(store.get("deep").absent());
+}
+
+TEST_F(StoreTest, DuplicateKeysKeepTheLastValue) {
+  fs::create_directories(dir_);
+  writeBytes(file(), R"({"scene": 1, "scene": 2, "flag": 1, "flag": false})");
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_EQ(store.get("scene"), StoreValue::of(2.0));
+  EXPECT_TRUE(store.get("flag").absent());
+}
+
+TEST_F(StoreTest, NonFiniteNumbersAreRefused) {
+  Store store = open();
+  store.set("scene", 3);
+  ::testing::internal::CaptureStderr();
+  store.set("scene", std::numeric_limits<double>::quiet_NaN());
+  store.set("scene", std::numeric_limits<double>::infinity());
+  EXPECT_FALSE(store.setIfNew("fresh", -std::numeric_limits<double>::infinity()));
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(printed), 3u) << printed;
+  EXPECT_EQ(store.get("scene"), StoreValue::of(3.0));
+  EXPECT_TRUE(store.get("fresh").absent());
+}
+
+TEST_F(StoreTest, SaveFailureIsReportedWhenTheTargetIsAFolder) {
+  Store store = open();
+  store.set("scene", 9);
+  fs::create_directories(file() / "inside");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.save());
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_FALSE(fs::exists(temp())) << "a failed save cleans up after itself";
+  EXPECT_TRUE(fs::is_directory(file() / "inside"));
+  EXPECT_EQ(store.get("scene"), StoreValue::of(9.0)) << "memory is unaffected";
+}
+
+TEST_F(StoreTest, SaveFailureIsReportedWhenTheFolderIsReadOnly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  Store store = open();
+  store.set("scene", 9);
+  ASSERT_TRUE(store.save());
+  store.set("scene", 10);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.save());
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(9.0)) << "the old file is untouched";
+}
+
+TEST_F(StoreTest, SaveFailureIsReportedWhenTheFolderCannotExist) {
+  fs::create_directories(root_);
+  writeBytes(root_ / "blocker", "a file where a folder should be");
+  ::testing::internal::CaptureStderr();
+  Store store = Store::open(root_ / "blocker" / "saves", "settings");
+  const std::string opening = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(opening), 1u) << opening;
+  EXPECT_EQ(store.size(), 0u);
+  store.set("scene", 1);
+  EXPECT_EQ(store.get("scene"), StoreValue::of(1.0)) << "the store still works in memory";
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.save());
+  const std::string saving = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(saving), 1u) << saving;
+}
+
+TEST_F(StoreTest, SaveRecreatesAFolderRemovedSinceOpen) {
+  Store store = open();
+  fs::remove_all(dir_);
+  store.set("scene", 4);
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(4.0));
+}
+
+TEST_F(StoreTest, ReadFileReadsWithoutTouchingTheDisk) {
+  EXPECT_TRUE(Store::readFile(file()).empty());
+  EXPECT_FALSE(fs::exists(dir_)) << "reading creates no folder";
+
+  fs::create_directories(dir_);
+  writeBytes(file(), R"({"scene": 44, "items[2]": "map", "flag": true})");
+  writeBytes(temp(), R"({"scene": 45})");
+  ::testing::internal::CaptureStderr();
+  const auto entries = Store::readFile(file());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries.at("scene"), StoreValue::of(44.0));
+  EXPECT_EQ(entries.at("items[2]"), StoreValue::of("map"));
+  EXPECT_TRUE(fs::exists(temp())) << "reading removes nothing";
+
+  writeBytes(file(), "not json");
+  EXPECT_TRUE(Store::readFile(file()).empty());
+  EXPECT_EQ(readBytes(file()), "not json") << "reading moves nothing aside";
+  EXPECT_FALSE(fs::exists(aside(1)));
+}
+
+TEST_F(StoreTest, SavingFourHundredKeysIsQuick) {
+  Store store = open();
+  for (int i = 0; i < 400; ++i)
+    store.set("flag" + std::to_string(i), static_cast<double>(i % 2));
+  ASSERT_TRUE(store.save());
+  // Loose bound, fsync included: only catches gross regressions.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(store.save());
+  const auto each = (std::chrono::steady_clock::now() - start) / 10;
+  EXPECT_LT(each, std::chrono::milliseconds(200));
+  EXPECT_EQ(Store::readFile(file()).size(), 400u);
+}
+
+TEST(StoreValueTest, KindsAndAccessors) {
+  EXPECT_TRUE(StoreValue{}.absent());
+  const StoreValue number = StoreValue::of(2.5);
+  EXPECT_TRUE(number.isNumber());
+  EXPECT_FALSE(number.absent());
+  EXPECT_EQ(number.number(), 2.5);
+  const StoreValue text = StoreValue::of("none");
+  EXPECT_TRUE(text.isString());
+  EXPECT_EQ(text.string(), "none");
+  EXPECT_THROW((void)text.number(), std::bad_variant_access);
+}
+
+} // namespace

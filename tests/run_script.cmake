@@ -1,0 +1,13 @@
+# Runs one driver script on a fresh store folder; a script may name a prepared store with "#store FILE".
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(STRINGS ${SCRIPT} prepared REGEX "^#store ")
+if(prepared)
+  string(REGEX REPLACE "^#store +" "" prepared "${prepared}")
+  get_filename_component(script_dir ${SCRIPT} DIRECTORY)
+  file(COPY_FILE ${script_dir}/${prepared} ${WORK}/settings.json)
+endif()
+execute_process(COMMAND ${TALVEX} --headless --store ${WORK} --script ${SCRIPT} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "script failed: ${SCRIPT} (${rc})")
+endif()

@@ -193,7 +193,8 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo
         if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) d.pixelHeight = mode.h;
     }
     if (language) {
-        for (auto& l : splitList(*language)) d.languages.push_back(twoLetters(l.c_str()));
+        // Given on the command line, the codes reach the game as written.
+        for (auto& l : splitList(*language)) d.languages.push_back(l);
     } else if (!o.headless) {
         if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
             for (SDL_Locale* l = locales; l->language; ++l) d.languages.push_back(twoLetters(l->language));

@@ -500,7 +500,8 @@ void defineType(std::string name, ParticleType type) {
 }
 
 void createEmitter(std::string name, Object parent, float x, float y, float heading, bool loop) {
-    if (auto* s = particleSystem("createEmitter")) s->createEmitter(std::move(name), std::move(parent), x, y, heading, loop);
+    if (auto* s = particleSystem("createEmitter"))
+        s->createEmitter(std::move(name), std::move(parent), x, y, heading, loop);
 }
 
 void attach(std::string_view emitter, std::string_view type, float ratePerSecond, double durationMs,

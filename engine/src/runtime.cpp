@@ -317,16 +317,16 @@ void Runtime::step() {
             tr->done = true;
             continue;
         }
-        const double elapsed = t - tr->start - tr->spec.delay;
+        const double elapsed = t - tr->start - tr->tween.delay;
         if (elapsed < -kEps) continue;
         if (!tr->begun) {
             tr->begun = true;
             tr->from.clear();
             for (auto& [p, v] : tr->to) tr->from.push_back(readProp(*target, p));
         }
-        const double dur = tr->spec.time;
+        const double dur = tr->tween.time;
         const float k = dur <= 0 ? 1.0f : static_cast<float>(std::clamp(elapsed / dur, 0.0, 1.0));
-        const float e = (k >= 1.0f) ? 1.0f : ease(tr->spec.easing, k);
+        const float e = (k >= 1.0f) ? 1.0f : ease(tr->tween.easing, k);
         for (std::size_t j = 0; j < tr->to.size(); ++j) {
             const float from = tr->from[j], to = tr->to[j].second;
             writeProp(*target, tr->to[j].first, k >= 1.0f ? to : from + (to - from) * e);
@@ -337,8 +337,8 @@ void Runtime::step() {
         }
     }
     for (auto& tr : finished) {
-        if (auto fn = std::move(tr->spec.onComplete)) {
-            tr->spec.onComplete = nullptr;
+        if (auto fn = std::move(tr->tween.onComplete)) {
+            tr->tween.onComplete = nullptr;
             runAs(tr->owner, fn);
             collectGarbage();
         }
@@ -624,7 +624,7 @@ Handle transitionTo(Object target, Tween tween) {
     tr->owner = rt.scope;
     tr->start = rt.now();
     tr->to = tween.to;
-    tr->spec = std::move(tween);
+    tr->tween = std::move(tween);
     // A weak reference: a removed object ends its transitions without completing them.
     tr->target = target.shared();
     tr->done = !rt.sceneAlive(tr->owner);

@@ -117,7 +117,7 @@ struct TransitionJob : Job {
     std::vector<float> from;
     double start = 0;
     bool begun = false;
-    Tween spec;
+    Tween tween;
 };
 
 struct FrameJob : Job {

@@ -1,0 +1,4 @@
+// Placeholder until the icon handlers land.
+namespace game {
+void attachIconHandlers() {}
+}  // namespace game

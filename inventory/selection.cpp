@@ -1,0 +1,23 @@
+#include "inventory/selection.h"
+
+#include "inventory/items.h"
+#include "shell/interface.h"
+#include "shell/state.h"
+
+namespace game {
+
+void selectnone() {
+    if (state().language != "en") ui().uihint.setAlpha(0);
+    setState(Key::overlayactive, 0);
+    for (const ItemInfo& item : items())
+        if (auto k = itemFlagKey(item.id, ItemFlag::selected)) setState(*k, 0);
+    itemused();
+}
+
+void itemused() {
+    ui().selecttextbg.setVisible(false);
+    ui().uiselect.setVisible(false);
+    ui().itemtext.setAlpha(0);
+}
+
+}  // namespace game

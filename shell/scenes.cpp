@@ -1,0 +1,23 @@
+#include "shell/scenes.h"
+
+#include "shell/talvexgame.h"
+
+namespace game {
+
+namespace {
+struct SceneEntry {
+    const char* name;
+    std::unique_ptr<engine::Scene> (*make)();
+};
+
+// Scene name -> its module.
+constexpr SceneEntry kScenes[] = {
+    {"template", makeTemplate},
+};
+}  // namespace
+
+void registerScenes() {
+    for (const SceneEntry& s : kScenes) engine::registerScene(s.name, s.make);
+}
+
+}  // namespace game

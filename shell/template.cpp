@@ -1,0 +1,39 @@
+// "template": the location-scene life in its barest form, with one picture.
+// Nothing leads here; it is reached only by going to it by name.
+
+#include "shell/scenes.h"
+
+#include "engine/scene.h"
+#include "inventory/inventory.h"
+#include "inventory/selection.h"
+#include "shell/interface.h"
+#include "shell/scenechange.h"
+#include "shell/scenecontract.h"
+
+namespace game {
+
+namespace {
+class TemplateScene : public engine::Scene {
+    void create(engine::Object view) override {
+        engine::removeOtherScenes();
+        armSceneStart();
+        auto& u = ui();
+        u.uibar.setAlpha(1);
+        u.uimap.setAlpha(1);
+        u.uihint.setAlpha(1);
+        u.menutouch.setHitTestable(true);
+        u.backtouch.setHitTestable(true);
+        selectnone();
+        engine::newImage(view, "images/template.jpg", 480, 320).setPosition(240, 160);
+        checkpickupvisible();
+    }
+    void exit() override {
+        cancelAllTimers();
+        cancelAllTransitions();
+    }
+};
+}  // namespace
+
+std::unique_ptr<engine::Scene> makeTemplate() { return std::make_unique<TemplateScene>(); }
+
+}  // namespace game

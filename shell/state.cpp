@@ -29,17 +29,26 @@ std::string fmt(double v) {
     return buf;
 }
 
-// Copies every loaded key from the store into `state`, checking each.
-void copyStoreIntoState() {
+// A key changed in `state` only is always stored at its new-game value;
+// anything else there (a hand-edited file) would only lock the game.
+bool acceptsStored(const SavedKey& k, double v) {
+    return k.has(kStateOnly) ? v == k.newGame : acceptsLoaded(k, v);
+}
+
+// Copies every loaded key from the store into `state`, checking each; true
+// when a stored value had to be replaced.
+bool copyStoreIntoState() {
+    bool healed = false;
     auto& st = run().state;
     auto& store = *run().store;
     for (const SavedKey& k : savedKeys()) {
         if (!k.loadedIntoState()) continue;
         const engine::StoreValue v = store.get(k.name);
         double chosen = k.newGame;
-        if (v.isNumber() && acceptsLoaded(k, v.number())) {
+        if (v.isNumber() && acceptsStored(k, v.number())) {
             chosen = v.number();
         } else {
+            healed = true;
             std::fprintf(stderr, "saved game: \"%.*s\" holds no valid value; it starts as in a new game\n",
                          static_cast<int>(k.name.size()), k.name.data());
             store.set(k.name, k.newGame);
@@ -52,6 +61,7 @@ void copyStoreIntoState() {
         if (v.isString() && isSlotValue(v.string())) {
             chosen = v.string();
         } else {
+            healed = true;
             std::fprintf(stderr, "saved game: slot %d holds no item; it starts empty\n", s);
             store.set(slotKey(s), std::string(kEmptySlot));
         }
@@ -59,6 +69,7 @@ void copyStoreIntoState() {
     }
     for (const SavedKey& k : savedKeys())
         if (k.has(kZeroAtStart)) progress(k.key, 0);
+    return healed;
 }
 }  // namespace
 
@@ -84,7 +95,7 @@ void loadSavedState() {
     for (const SavedKey& k : savedKeys()) store.setIfNew(k.name, k.newGame);
     for (int s = 1; s <= kSlotCount; ++s) store.setIfNew(slotKey(s), std::string(kEmptySlot));
     store.save();
-    copyStoreIntoState();
+    if (copyStoreIntoState()) store.save();
 }
 
 void resetSavedState() {

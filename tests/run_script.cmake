@@ -1,13 +1,22 @@
-# Runs one driver script on a fresh store folder; a script may name a prepared store with "#store FILE".
+# Runs one driver script on a fresh store folder. A script may start with
+#   #store FILE   a prepared store (beside the script) to start from
+#   #args ...     extra command-line flags (a device model, a language)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+get_filename_component(script_dir ${SCRIPT} DIRECTORY)
 file(STRINGS ${SCRIPT} prepared REGEX "^#store ")
 if(prepared)
   string(REGEX REPLACE "^#store +" "" prepared "${prepared}")
-  get_filename_component(script_dir ${SCRIPT} DIRECTORY)
   file(COPY_FILE ${script_dir}/${prepared} ${WORK}/settings.json)
 endif()
-execute_process(COMMAND ${TALVEX} --headless --store ${WORK} --script ${SCRIPT} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
+set(extra)
+file(STRINGS ${SCRIPT} args_line REGEX "^#args ")
+if(args_line)
+  string(REGEX REPLACE "^#args +" "" args_line "${args_line}")
+  separate_arguments(extra UNIX_COMMAND "${args_line}")
+endif()
+execute_process(COMMAND ${TALVEX} --headless --store ${WORK} ${extra} --script ${SCRIPT}
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "script failed: ${SCRIPT} (${rc})")
 endif()

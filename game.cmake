@@ -1,5 +1,5 @@
 # The game: every folder but engine/, tests/ and bench/.
-set(GAME_DIRS shell inventory kit frontend story ship planet aids)
+set(GAME_DIRS shell inventory scenekit frontend story ship planet aids)
 set(GAME_SOURCES)
 foreach(dir ${GAME_DIRS})
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)

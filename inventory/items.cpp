@@ -5,10 +5,10 @@
 namespace game {
 namespace {
 
-// Part 2.101's catalogue, in catalogue (icon creation) order. Per item: id,
-// icon file, caption key (Part 3.103; empty: no select check), saved flags,
-// icon handler (Part 3.102), given by, used up by, applied there and left held
-// (Part 2.103), worn, dropped by the pod launch, remarks.
+// The catalogue, in catalogue (icon creation) order. Per item: id, icon file,
+// caption key (empty: no select check), saved flags, icon handler, given by,
+// used up by, applied there and left held, worn, dropped by the pod launch,
+// remarks.
 constexpr std::array<ItemInfo, kItemCount> kItems{{
     {"battery", "images/ui_battery.png", TextKey("Battery"), true, IconHandler::selectCheck,
      {SceneRef{"hangarcrate", 2}, SceneRef{}},
@@ -144,7 +144,7 @@ constexpr std::array<ItemInfo, kItemCount> kItems{{
      {SceneRef{"bridgeconsole", 64}, SceneRef{}},
      {SceneRef{"scenepodlaunch", 0}, SceneRef{}},
      {SceneRef{}, SceneRef{}},
-     Wear::none, true, "its icon opens the star-chart overlay (Part 3.102)"},
+     Wear::none, true, "its icon opens the star-chart overlay"},
     {"chromocube", "images/ui_chromocube.png", TextKey("Chromocube"), true, IconHandler::selectCheck,
      {SceneRef{"bridgechair", 63}, SceneRef{}},
      {SceneRef{"navcenter", 66}, SceneRef{}},

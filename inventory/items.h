@@ -1,8 +1,7 @@
 #pragma once
-// The item catalogue (Part 2.101, with the icon files of Part 1.102, the icon
-// handlers of Part 3.102 and the caption keys of Part 3.103): the 56 items that
-// a slot may hold, in catalogue order, which is the order start-up creates and
-// stacks their icons. Pure data and lookups; no display code.
+// The item catalogue (with each item's icon file, icon handler and caption
+// key): the 56 items that a slot may hold, in catalogue order, which is the
+// order start-up creates and stacks their icons. Pure data and lookups; no display code.
 //
 //   56 items: any of them may stand in a slot (isSlotValue).
 //   53 have saved flags <id>pickup/<id>selected/<id>remove: all but greencard,
@@ -30,14 +29,14 @@ struct SceneRef {
     constexpr bool empty() const { return scene.empty(); }
 };
 
-// What start-up attaches to the item's icon (Part 3.102).
+// What start-up attaches to the item's icon.
 enum class IconHandler : unsigned char {
     none,         // no handler, no select check: the icon never shows
     selectCheck,  // the common rule: close the star chart if open, run <id>selectcheck
     starChart,    // starchartui: opens / closes the overlay "overlaystarchart", then the select check
 };
 
-// How the item leaves the inventory besides the use-up steps (Part 2.103).
+// How the item leaves the inventory besides the use-up steps.
 enum class Wear : unsigned char {
     none,
     worn,  // hazmat, spacesuit: never applied; their doors test <id>remove
@@ -64,7 +63,7 @@ inline constexpr std::size_t kItemCount = 56;
 inline constexpr std::size_t kItemsWithSavedFlags = 53;
 inline constexpr std::size_t kSelectableItems = 52;
 
-// Icon and selection-marker size (Part 1.102) and the slot points (Part 2.102):
+// Icon and selection-marker size and the slot points:
 // slot k (1..10) is centred at (kSlotX[k - 1], kSlotY), or kSlotYTall on a tall phone.
 inline constexpr int kIconWidth = 34;
 inline constexpr int kIconHeight = 36;

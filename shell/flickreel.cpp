@@ -313,7 +313,7 @@ int FlickReel::currentFrame() const { return state_ ? state_->current : 0; }
 
 int FlickReel::totalFrames() const { return state_ ? state_->count() : 0; }
 
-bool FlickReel::stepping() const { return live() && state_->listener.pending(); }
+bool FlickReel::stepping() const { return state_ && state_->listener.pending(); }
 
 engine::Object FlickReel::object() const { return state_ ? state_->group : engine::Object{}; }
 

@@ -29,10 +29,10 @@ namespace detail { struct FlickReelState; }
 // The options of `play` and `reverse`. An option left out keeps its default:
 // forward range 1 to N (backward N to 1), endless, not removed.
 struct PlayOptions {
-    std::optional<int> startFrame;  // outside 1..N: 1 forward, N backward
-    std::optional<int> endFrame;    // outside 1..N: N forward, 1 backward
-    std::optional<int> loop;        // passes over the range; 0 (or below) runs endlessly
-    bool remove = false;            // remove the animation after its last pass
+    std::optional<int> startFrame = {};  // outside 1..N: 1 forward, N backward
+    std::optional<int> endFrame = {};    // outside 1..N: N forward, 1 backward
+    std::optional<int> loop = {};        // passes over the range; 0 (or below) runs endlessly
+    bool remove = false;                 // remove the animation after its last pass
 };
 
 // Where a dragged animation's position may go: x in left..left+width, y in top..top+height.
@@ -48,8 +48,8 @@ struct DragOptions {
     bool limitY = false;     // y stays put
     bool transpose = false;  // vertical finger movement moves x, horizontal moves y
     // A callback left empty keeps the one set before.
-    DragCallback onPress, onDrag, onRelease;
-    std::optional<DragBounds> bounds;
+    DragCallback onPress = {}, onDrag = {}, onRelease = {};
+    std::optional<DragBounds> bounds = {};
 };
 
 class FlickReel {

@@ -1,8 +1,8 @@
 #pragma once
-// The saved-key catalogue (Parts 1.103 and 1.104, widened by the store schema
-// of piece-02 Parts 0.1 and 4.106): every numeric key of the store "settings"
-// with its new-game value, its range and what the shell does with it, plus the
-// ten slot keys "items[1]" .. "items[10]". Pure data; no engine calls.
+// The saved-key catalogue (the core keys plus the extra keys of the 388-key
+// save file): every numeric key of the store "settings" with its new-game
+// value, its range and what the shell does with it, plus the ten slot keys
+// "items[1]" .. "items[10]". Pure data; no engine calls.
 //
 // The list itself is shell/savedkeys.def, an X-macro list declared once. Code
 // that needs one thing per key (the fields of `state`, the load, the reset, the
@@ -25,7 +25,7 @@
 
 namespace game {
 
-// The families of Part 1.104, in start-up order. The ten slot keys are their
+// The key families, in start-up order. The ten slot keys are their
 // own family and sit between `base` and `itemflags`; they are not Keys.
 enum class Family : std::uint8_t {
     shell,      // shell and front end, 8 (+ 6 additions)
@@ -46,7 +46,7 @@ inline constexpr unsigned kNoReset = 1u << 1;      // newgamereset skips it (the
 inline constexpr unsigned kNotLoaded = 1u << 2;    // defaulted, saved, reset, but no `state` field (damaged suit)
 inline constexpr unsigned kZeroAtStart = 1u << 3;  // start-up sets it to 0 after the load (`mapisactive`)
 inline constexpr unsigned kFixed = 1u << 4;        // never changed in play
-inline constexpr unsigned kAdded = 1u << 5;        // not in Part 1.104: an addition of the 388-key schema
+inline constexpr unsigned kAdded = 1u << 5;        // an extra key of the 388-key save, beyond the core keys
 
 enum class Key : std::uint16_t {
 #define SAVED_KEY(name, newGame, min, max, family, flags) name,

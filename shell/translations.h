@@ -1,5 +1,5 @@
 #pragma once
-// The translation table (Part 1.110): English key text -> five texts, one per
+// The translation table: English key text -> five texts, one per
 // language "en", "ko", "de", "es", "ja". The data is shell/translations.json,
 // embedded into the binary at build time (cmake/embed_text.cmake) and parsed
 // once. Pure data and lookups; no engine calls.
@@ -17,7 +17,7 @@
 //   * A key held in a data table is written TextKey("Code Disk") in that table
 //     (see shell/items.cpp) and looked up later with tr(row.caption, language).
 //     The scan finds TextKey("...") as well as tr("...").
-//   * Write the key exactly as in the spec: case, punctuation, runs of dots and
+//   * Write the key exactly as the game shows it: case, punctuation, runs of dots and
 //     doubled spaces are part of the key. One literal per key: no adjacent
 //     literals ("a" "b"), no macros, no constexpr char arrays.
 //
@@ -57,7 +57,7 @@ private:
 
 class Translations {
 public:
-    // The five languages, in the order of the spec; also the record fields.
+    // The five languages, in the game's order; also the record fields.
     static constexpr std::array<std::string_view, 5> kLanguages{"en", "ko", "de", "es", "ja"};
 
     // The game's table, parsed once from gamedata::translationsText().

@@ -1,5 +1,5 @@
 set(GAME_TEST_SOURCES)
-foreach(dir shell inventory kit frontend story ship planet aids)
+foreach(dir shell inventory scenekit frontend story ship planet aids)
   file(GLOB_RECURSE dir_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   list(APPEND GAME_TEST_SOURCES ${dir_tests})
 endforeach()

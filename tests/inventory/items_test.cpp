@@ -1,5 +1,5 @@
-// The item catalogue (shell/items.h) against Parts 1.102, 1.104, 2.101, 2.103,
-// 3.102 and 3.103.
+// The item catalogue (shell/items.h) against the game's items, icons, saved
+// flags, icon handlers, captions and use-up steps.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 namespace game {
 namespace {
 
-// Part 2.101 (and Part 1.102): the catalogue order, which is the icons'
+// The catalogue order, which is the icons'
 // creation and stacking order.
 const std::vector<std::string> kCatalogueOrder{
     "battery", "knife", "scope", "pliers", "wrench", "magnet", "cablecutters", "empgrenade", "gasgrenade",
@@ -28,7 +28,7 @@ const std::vector<std::string> kCatalogueOrder{
     "blaster", "redcard", "repairgun", "robotarm", "laser", "spacesuit", "damagedspacesuit", "yellowcard",
 };
 
-// Part 1.104: the 53 item ids with saved flags, in start-up order.
+// The 53 items with saved flags, in the order start-up gives their keys.
 const std::vector<std::string> kSavedFlagOrder{
     "battery", "corrupteddisk", "knife", "emptyvial", "acidvial", "wire", "scope", "pliers", "wrench",
     "magnet", "cablecutters", "empgrenade", "gasgrenade", "securitykey", "fuelcanfull", "fuelcanempty",
@@ -39,7 +39,7 @@ const std::vector<std::string> kSavedFlagOrder{
     "damagedspacesuit", "purgegun", "emp", "scrapmetal", "redcard", "blaster", "hazmat",
 };
 
-// Part 3.102: the 52 wired icons, in catalogue order.
+// The 52 wired icons, in catalogue order.
 const std::vector<std::string> kSelectable{
     "battery", "knife", "scope", "pliers", "wrench", "magnet", "cablecutters", "empgrenade", "gasgrenade",
     "securitykey", "fuelcanfull", "fuelcanempty", "tube", "maintenancekey", "grapplinghook", "lighter",
@@ -66,7 +66,7 @@ TEST(Items, CatalogueOrderAndUniqueIds) {
     EXPECT_EQ(findItem("damagedsuit"), nullptr);
 }
 
-TEST(Items, SavedFlagsAreExactlyThe53OfPart1104) {
+TEST(Items, SavedFlagsAreExactlyTheFiftyThreeCoreItems) {
     // The ids with saved flags, as the saved-key catalogue declares them, in its order.
     std::vector<std::string> fromKeys;
     for (const SavedKey& k : savedKeys())
@@ -128,7 +128,7 @@ TEST(Items, EveryCaptionKeyIsTranslatedInAllFiveLanguages) {
         for (std::string_view language : Translations::kLanguages)
             EXPECT_TRUE(table.has(item.caption.text(), language)) << item.caption.text() << " / " << language;
     }
-    // The battery's caption is also the initial text of `itemtext` (Part 1.102).
+    // The battery's caption is also the initial text of `itemtext`.
     EXPECT_EQ(tr("Battery", "en"), "Battery");
 }
 
@@ -156,7 +156,7 @@ std::vector<SceneRef> used(const std::array<SceneRef, 2>& refs) {
 }
 
 TEST(Items, GivingAndUsingUpMatchTheSummary) {
-    // Part 2.101's summary and Part 2.103: 50 items given by 41 location
+    // The item summary: 50 items given by 41 location
     // scenes with 51 takes; 45 items used up by 36 location scenes.
     int given = 0, takes = 0, usedUpInScene = 0;
     std::set<std::string_view> givers, users;

@@ -1,18 +1,18 @@
-// The saved-key catalogue (shell/savedkeys.def) against Part 1.104 and the
-// 388-key store schema of piece-02 Parts 0.1 and 4.106.
+// The saved-key catalogue (shell/savedkeys.def) against the game's save file
+// of 388 keys.
 //
-// The catalogue is the union of the two:
-//   * the 364 keys of Part 1.104 (354 numeric keys in savedkeys.def plus the
+// The catalogue is the union of:
+//   * the 364 core keys (354 numeric keys in savedkeys.def plus the
 //     ten slot keys "items[1]".."items[10]", which are kept apart), and
-//   * the additions that piece-02 names: the four music-playing flags
+//   * the nine extra keys the game reads: the four music-playing flags
 //     titlemusicplaying, gamemusicplaying, intromusicplaying, endmusicplaying
 //     (defaulted at start-up, skipped by the reset), mapisactive, the language
 //     flag languageenglish, and the damaged-suit keys damagedsuitpickup,
 //     damagedsuitselected, damagedsuitremove (saved and reset, never loaded).
-// That is 364 + 9 = 373 keys. Piece-02 counts 388 (316 at 0, 60 at 1), so it
-// holds 15 more keys (10 at 0, 5 at 1) that the spec never names: it speaks of
-// "the schema's language flags (`languageenglish` and the rest)" but names
-// no other. They cannot be declared until someone names them.
+// That is 364 + 9 = 373 keys. The save counts 388 (316 at 0, 60 at 1), so it
+// also counts fifteen keys (10 at 0, 5 at 1) that no scene of this game reads,
+// among them language flags other than `languageenglish` that nothing names.
+// They are left out.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ const SavedKey& byName(std::string_view name) {
     return savedKey(*key);
 }
 
-// Part 1.104, "The 53 item ids, in the order start-up gives their flags".
+// The 53 item ids, in the order start-up gives their flags.
 const std::vector<std::string> kItemIdsWithFlags{
     "battery", "corrupteddisk", "knife", "emptyvial", "acidvial", "wire", "scope", "pliers", "wrench",
     "magnet", "cablecutters", "empgrenade", "gasgrenade", "securitykey", "fuelcanfull", "fuelcanempty",
@@ -65,15 +65,15 @@ const std::set<std::string> kAdditions{
     "languageenglish",   "damagedsuitpickup", "damagedsuitselected", "damagedsuitremove",
 };
 
-TEST(SavedKeys, CatalogueIsTheUnionOfPart1104AndTheNamedAdditions) {
+TEST(SavedKeys, CatalogueIsTheCoreKeysAndTheNamedAdditions) {
     EXPECT_EQ(kKeyCount, 354u + kAdditions.size());
     EXPECT_EQ(savedKeys().size(), kKeyCount);
     EXPECT_EQ(namesOf(withFlag(kAdded)), kAdditions);
-    const std::size_t part1104 = savedKeys().size() - withFlag(kAdded).size() + kSlotCount;
-    EXPECT_EQ(part1104, 364u);
+    const std::size_t coreKeys = savedKeys().size() - withFlag(kAdded).size() + kSlotCount;
+    EXPECT_EQ(coreKeys, 364u);
 }
 
-TEST(SavedKeys, FamiliesOfPart1104HaveTheirCounts) {
+TEST(SavedKeys, CoreFamiliesHaveTheirCounts) {
     std::map<Family, int> counts;
     for (const SavedKey& k : savedKeys())
         if (!k.has(kAdded)) ++counts[k.family];
@@ -100,7 +100,7 @@ TEST(SavedKeys, FamiliesStandInStartUpOrder) {
     EXPECT_EQ(savedKey(Key::scene).name, "scene");
 }
 
-TEST(SavedKeys, NewGameValuesOfPart1104) {
+TEST(SavedKeys, CoreNewGameValues) {
     // "298 keys whose new-game value is 0, 54 whose value is 1,
     // missileactivatecolormid at 2, missileactivatecolorright at 3, and the
     // ten slots at "none"."
@@ -118,8 +118,8 @@ TEST(SavedKeys, NewGameValuesOfPart1104) {
 }
 
 TEST(SavedKeys, NewGameValuesOfTheAdditions) {
-    // Part 4.106 counts languageenglish among the keys at 1; everything else
-    // it adds is 0 (the music flags hold "their default 0").
+    // languageenglish starts at 1; every other extra key starts at 0 (the
+    // music flags hold their default 0).
     for (const SavedKey* k : withFlag(kAdded)) {
         EXPECT_EQ(k->newGame, k->name == "languageenglish" ? 1 : 0) << k->name;
         EXPECT_TRUE(k->isFlag()) << k->name;
@@ -175,7 +175,7 @@ TEST(SavedKeys, MedicalNodeStartingPattern) {
     }
 }
 
-TEST(SavedKeys, ItemFlagsComeInTriplesInPart1104Order) {
+TEST(SavedKeys, ItemFlagsComeInTriplesInStartUpOrder) {
     std::vector<std::string> ids;
     for (const SavedKey& k : savedKeys()) {
         if (k.family != Family::itemflags || k.has(kAdded)) continue;
@@ -195,7 +195,7 @@ TEST(SavedKeys, ItemFlagsComeInTriplesInPart1104Order) {
 }
 
 TEST(SavedKeys, KeysChangedInStateOnly) {
-    // Part 1.104, State and lifecycle.
+    // The keys changed in `state` only during play.
     std::set<std::string> expected{"transitioninprogress", "overlayactive", "hangardooropen",
                                    "shuttlecabinetleftopen", "pipeoneactivated", "pipetwoactivated",
                                    "pipethreeactivated", "pipefouractivated", "pipetwoempty", "pipethreeempty",
@@ -214,7 +214,7 @@ TEST(SavedKeys, ResetLoadAndStartUpExceptions) {
     EXPECT_EQ(namesOf(withFlag(kNotLoaded)),
               (std::set<std::string>{"damagedsuitpickup", "damagedsuitselected", "damagedsuitremove"}));
     EXPECT_EQ(namesOf(withFlag(kZeroAtStart)), (std::set<std::string>{"mapisactive"}));
-    // Counted with the ten slots as in Part 4.106: written by the reset
+    // Counted with the ten slots: written by the reset
     // 364 + 9 - 4 (of 388: 384), loaded at start-up 364 + 9 - 3 (of 388: 385).
     const auto written = std::count_if(savedKeys().begin(), savedKeys().end(),
                                        [](const SavedKey& k) { return k.writtenByReset(); });
@@ -230,7 +230,7 @@ TEST(SavedKeys, KeysNeverChangedInPlay) {
                                    "intromusicplaying", "endmusicplaying", "languageenglish",
                                    "damagedsuitpickup", "damagedsuitselected", "damagedsuitremove"};
     // The pickup and remove flags of the items that have saved flags but that
-    // no scene gives (Part 2.101).
+    // no scene gives.
     for (const char* id : {"empgrenade", "bluecard", "liftkey"}) {
         expected.insert(std::string(id) + "pickup");
         expected.insert(std::string(id) + "remove");

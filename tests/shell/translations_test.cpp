@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource{TALVEX_SOURCE_DIR};
-const std::vector<std::string> kGameDirs{"shell", "inventory", "kit", "frontend", "story", "ship", "planet", "aids"};
+const std::vector<std::string> kGameDirs{"shell", "inventory", "scenekit", "frontend", "story", "ship", "planet", "aids"};
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -108,7 +108,7 @@ TEST(TranslationsFile, EveryEntryHasExactlyTheFiveLanguages) {
     const nlohmann::json doc = nlohmann::json::parse(translationsFile(), nullptr, false);
     ASSERT_TRUE(doc.is_object());
     for (const auto& [key, entry] : doc.items()) {
-        // Part 1.110: the key is plain ASCII, 2 to 452 characters.
+        // The key is plain ASCII, 2 to 452 characters.
         EXPECT_GE(key.size(), 2u) << key;
         EXPECT_LE(key.size(), 452u) << key;
         for (unsigned char c : key) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "non-ASCII key \"" << key << "\"";
@@ -145,8 +145,8 @@ TEST(TranslationsFile, EveryLookupInTheSourcesHasAllFiveTexts) {
 }
 
 TEST(TranslationsFile, HoldsTheKeysOfSubsystemsOneToThree) {
-    // Part 1.110: the shell's seven keys ("Battery" and the words of the scene
-    // module `terminaltemplate`, Part 1.107); the 52 captions are checked by
+    // The shell's seven keys ("Battery" and the words of the scene module
+    // `terminaltemplate`); the 52 captions are checked by
     // the scan above and by items_test.
     const Translations& table = Translations::instance();
     for (const char* key : {"Battery", "Welcome", "Select a task", "Back", "Unlock storage compartments",

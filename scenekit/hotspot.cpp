@@ -1,0 +1,72 @@
+#include "scenekit/hotspot.h"
+
+#include <memory>
+
+#include "shell/scenechange.h"
+#include "shell/sounds.h"
+#include "shell/state.h"
+
+namespace game::kit {
+
+void makeHotspot(engine::Object target, Action action, Condition when) {
+    target.setTouchListener([action = std::move(action), when = std::move(when)](const engine::TouchEvent& e) {
+        if (e.phase != engine::TouchPhase::Began) return false;
+        if (value(Key::transitioninprogress) == 0 && (!when || when())) action();
+        return true;
+    });
+}
+
+engine::Object hotspot(engine::Object view, Area a, Action action, Condition when) {
+    engine::Object r = engine::newRect(view, a.x, a.y, a.w, a.h);
+    r.setVisible(false);
+    r.setHitTestable(true);
+    makeHotspot(r, std::move(action), std::move(when));
+    return r;
+}
+
+Action leadsTo(std::string target, std::string stashName) {
+    return [target = std::move(target), stashName = std::move(stashName)] { fadetoscene(target, stashName); };
+}
+
+struct TwoTapDoor::State {
+    DoorSpec spec;
+    bool open = false;
+};
+
+TwoTapDoor::TwoTapDoor(DoorSpec spec) : s_(std::make_shared<State>()) {
+    s_->spec = std::move(spec);
+    if (s_->spec.openFlagInState) setState(*s_->spec.openFlagInState, 0);
+    engine::Object target = s_->spec.target ? s_->spec.target : s_->spec.animation.object();
+    target.setHitTestable(true);
+    // The target's listener holds the door; it goes with the scene's view.
+    makeHotspot(target, [self = *this]() mutable {
+        auto& s = self.s_;
+        if (s->spec.gate && value(*s->spec.gate) != 1) {
+            if (s->spec.whileGated) s->spec.whileGated();
+            return;
+        }
+        if (!self.isOpen()) self.open();
+        else fadetoscene(s->spec.to, s->spec.stashName);
+    });
+}
+
+void TwoTapDoor::open() {
+    if (!s_) return;
+    engine::PlayOptions o;
+    o.channel = s_->spec.channel;
+    engine::play(sounds().doorsound, o);
+    engine::Object anim = s_->spec.animation.object();
+    anim.setVisible(true);
+    anim.setAlpha(1);
+    PlayOptions p;
+    p.startFrame = 1;
+    p.endFrame = s_->spec.animation.totalFrames();
+    p.loop = 1;
+    s_->spec.animation.play(s_->spec.speed, p);
+    s_->open = true;
+    if (s_->spec.openFlagInState) setState(*s_->spec.openFlagInState, 1);
+}
+
+bool TwoTapDoor::isOpen() const { return s_ && s_->open; }
+
+}  // namespace game::kit

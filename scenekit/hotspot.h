@@ -1,0 +1,60 @@
+#pragma once
+// Touch targets of a location scene. A hotspot acts on touch-down only, and
+// only while no scene change runs and its own conditions hold; it swallows
+// every touch-down either way, so nothing beneath it receives one.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/display.h"
+#include "shell/flickreel.h"
+#include "shell/savedkeys.h"
+
+namespace game::kit {
+
+struct Area {
+    float x, y, w, h;  // centre and size
+};
+
+using Action = std::function<void()>;
+using Condition = std::function<bool()>;
+
+// An invisible rectangle that takes touches.
+engine::Object hotspot(engine::Object view, Area area, Action action, Condition when = {});
+// Makes a picture of the scene (shown, or hidden but marked to take touches) a hotspot.
+void makeHotspot(engine::Object target, Action action, Condition when = {});
+
+// The action of a hotspot that leads to another scene.
+Action leadsTo(std::string target, std::string stashName = "onhangarshuttleStart");
+
+// A door that opens on the first counted tap and is walked through on the second.
+struct DoorSpec {
+    FlickReel animation;     // the door's frames, lying over the closed door; hidden until opened
+    engine::Object target;   // what takes the taps; the animation itself when left empty
+    double speed = 8;
+    int channel = 0;         // of the door sound; 0: any free channel
+    std::string to;          // the scene the second tap goes to
+    std::string stashName = "onhangarshuttleStart";
+    // The hangar keeps its door's open flag in the game state.
+    std::optional<Key> openFlagInState;
+    // A gated door acts as a door only once this flag is 1; until then a tap runs `whileGated`.
+    std::optional<Key> gate;
+    Action whileGated;
+};
+
+class TwoTapDoor {
+public:
+    TwoTapDoor() = default;
+    explicit TwoTapDoor(DoorSpec spec);
+    // The first tap's steps: the door sound, the frames played once, the open flag.
+    void open();
+    bool isOpen() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> s_;
+};
+
+}  // namespace game::kit

@@ -1,0 +1,36 @@
+#pragma once
+// Items on hotspots: using the selected item on a hotspot that accepts it,
+// and taking an item by tapping its picture.
+
+#include <functional>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/display.h"
+#include "scenekit/hotspot.h"
+#include "shell/savedkeys.h"
+
+namespace game::kit {
+
+struct ItemUse {
+    std::string item;         // the one item accepted
+    Key progress;             // 1 once used; the hotspot then accepts no more
+    Condition refusalWhen;    // the hotspot's own conditions for refusing (a busy flag)
+    Action refusal;           // a popup, feedback of the scene's own, or nothing
+    engine::Sound sound;      // the success sound
+    int channel = 0;          // its channel; 0: any free one
+    bool stays = false;       // the item stays held and selected (the visor)
+    Action effect;            // what the scene shows and does after the use
+};
+
+// The branches of an accepting hotspot on a counted tap: the refusal while
+// the item is not selected, else the use; nothing once the use is done.
+void applyitem(const ItemUse& use);
+// A hotspot that accepts an item.
+engine::Object itemHotspot(engine::Object view, Area area, ItemUse use);
+
+// The picture of an item to take: shown unless the item was taken; a counted
+// tap (while `when` holds) gives it and hides the picture.
+engine::Object itemPicture(engine::Object view, std::string itemId, std::string file, Area area, Condition when = {});
+
+}  // namespace game::kit

@@ -1,0 +1,53 @@
+#include "scenekit/popup.h"
+
+#include "engine/audio.h"
+#include "engine/time.h"
+#include "shell/scenechange.h"
+#include "shell/sounds.h"
+#include "shell/state.h"
+
+namespace game::kit {
+
+struct Popup::State {
+    PopupSpec spec;
+    engine::Object band, text;
+    bool shown = false;
+};
+
+Popup::Popup(engine::Object view, PopupSpec spec) : s_(std::make_shared<State>()) {
+    s_->spec = std::move(spec);
+    s_->band = engine::newRect(view, 240, 47, 480, 52, engine::Color{0, 0, 0});
+    s_->band.setAlpha(0);
+    s_->text = engine::newText(view, tr(s_->spec.message, state().language), 240, 47, s_->spec.size);
+    s_->text.setAlpha(0);
+}
+
+void Popup::setMessage(TextKey message) {
+    if (!s_) return;
+    s_->spec.message = message;
+    s_->text.setText(tr(message, state().language));
+}
+
+void Popup::show() {
+    if (!s_) return;
+    engine::PlayOptions o;
+    o.channel = 7;
+    engine::play(sounds().popupsound, o);
+    const std::string& x = s_->spec.name;
+    if (s_->shown) timerStash().cancel("show" + x + "text");
+    s_->shown = true;
+    transitionStash().put("show" + x + "texta", engine::transitionTo(s_->band, engine::Prop::Alpha, 0.7f, 300));
+    transitionStash().put("show" + x + "textb", engine::transitionTo(s_->text, engine::Prop::Alpha, 1, 300));
+    std::weak_ptr<State> weak = s_;
+    timerStash().put("show" + x + "text", engine::startTimer(s_->spec.hideMs, [weak] {
+        auto s = weak.lock();
+        if (!s) return;
+        s->band.setAlpha(0);
+        s->text.setAlpha(0);
+        s->shown = false;
+    }));
+}
+
+bool Popup::shown() const { return s_ && s_->shown; }
+
+}  // namespace game::kit

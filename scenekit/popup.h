@@ -1,0 +1,35 @@
+#pragma once
+// A short message on a dark band across the top of the screen, with the
+// message sound; it hides itself a fixed time after the last show.
+
+#include <memory>
+#include <string>
+
+#include "engine/display.h"
+#include "shell/translations.h"
+
+namespace game::kit {
+
+struct PopupSpec {
+    TextKey message;
+    std::string name;       // x of the stash keys show<x>text, show<x>texta, show<x>textb
+    float size = 16;
+    double hideMs = 2000;
+};
+
+class Popup {
+public:
+    Popup() = default;
+    // Made after the scene's pictures and hotspots, so it lies above them; it takes no touches.
+    Popup(engine::Object view, PopupSpec spec);
+    void show();
+    // Scenes with several messages on one band change the wording before a show.
+    void setMessage(TextKey message);
+    bool shown() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> s_;
+};
+
+}  // namespace game::kit

@@ -28,10 +28,24 @@ public:
             return true;
         });
         engine::nameObject("label", label_);
+
+        // A knob to drag along the bottom, and a button that opens an address.
+        knob_ = engine::newRect(view, 60, 300, 30, 30, engine::Color{0.8f, 0.2f, 0.2f});
+        engine::nameObject("knob", knob_);
+        knob_.setTouchListener([this](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Began) knob_.takeFocus(e.id);
+            knob_.setX(e.x);
+            return true;
+        });
+        engine::Object link = engine::newRect(view, 440, 30, 60, 40, engine::Color{0.2f, 0.2f, 0.8f});
+        link.setTouchListener([](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Began) engine::openUrl("https://example.com/demo");
+            return true;
+        });
     }
 
 private:
-    engine::Object picture_, label_;
+    engine::Object picture_, label_, knob_;
 };
 
 class DemoGame : public engine::Game {

@@ -18,8 +18,8 @@ enum class ChromeForm { full, datapad };
 void hideinventoryui(ChromeForm form = ChromeForm::full);
 
 struct BackButtonSpec {
-    std::function<void()> leave;  // what the tap does once it is let through (fadetoscene ...)
-    engine::Sound sound;          // played on the tap
+    std::function<void()> leave{};  // what the tap does once it is let through (fadetoscene ...)
+    engine::Sound sound{};          // played on the tap
     int channel = 0;              // 0: any free channel
     bool stopChannelFirst = false;
 };
@@ -33,18 +33,18 @@ void tallphoneshift(std::initializer_list<std::pair<engine::Object, float>> tall
 
 enum class FirstHalf { in, out };
 struct GlowSpec {
-    engine::Object lead;
-    std::vector<engine::Object> followers;
+    engine::Object lead{};
+    std::vector<engine::Object> followers{};
     double halfMs = 500;
     FirstHalf first = FirstHalf::in;
-    std::function<bool()> keepGoing;  // checked before each half; empty: always
+    std::function<bool()> keepGoing{};  // checked before each half; empty: always
     std::string inKey = "glowin", outKey = "glowout";
 };
 // Endless fade-in / fade-out; the lead's completions drive the followers too.
 void glowcycle(GlowSpec spec);
 
 struct PulseMember {
-    engine::Object image;
+    engine::Object image{};
     float smallW, smallH;
     float fullW = 0, fullH = 0;  // 0: the size it has now
     // A follower may slide between two x positions instead (the data pad's page arrow).

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/audio.h"
 #include "engine/display.h"
@@ -21,6 +22,14 @@ struct Area {
 using Action = std::function<void()>;
 using Condition = std::function<bool()>;
 
+// A picture of the scene, centred in its area.
+engine::Object picture(engine::Object view, std::string file, Area area);
+// A frame animation of the scene from the numbered files stem<first>ext to stem<last>ext.
+FlickReel reel(engine::Object view, std::string_view stem, int first, int last, Area area,
+               std::string_view ext = ".jpg");
+// An invisible rectangle that takes touches, for a handler given to it later (a door's).
+engine::Object touchArea(engine::Object view, Area area);
+
 // An invisible rectangle that takes touches.
 engine::Object hotspot(engine::Object view, Area area, Action action, Condition when = {});
 // Makes a picture of the scene (shown, or hidden but marked to take touches) a hotspot.
@@ -31,17 +40,17 @@ Action leadsTo(std::string target, std::string stashName = "onhangarshuttleStart
 
 // A door that opens on the first counted tap and is walked through on the second.
 struct DoorSpec {
-    FlickReel animation;     // the door's frames, lying over the closed door; hidden until opened
-    engine::Object target;   // what takes the taps; the animation itself when left empty
+    FlickReel animation{};     // the door's frames, lying over the closed door; hidden until opened
+    engine::Object target{};   // what takes the taps; the animation itself when left empty
     double speed = 8;
     int channel = 0;         // of the door sound; 0: any free channel
-    std::string to;          // the scene the second tap goes to
+    std::string to{};          // the scene the second tap goes to
     std::string stashName = "onhangarshuttleStart";
     // The hangar keeps its door's open flag in the game state.
-    std::optional<Key> openFlagInState;
+    std::optional<Key> openFlagInState{};
     // A gated door acts as a door only once this flag is 1; until then a tap runs `whileGated`.
-    std::optional<Key> gate;
-    Action whileGated;
+    std::optional<Key> gate{};
+    Action whileGated{};
 };
 
 class TwoTapDoor {

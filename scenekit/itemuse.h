@@ -13,14 +13,14 @@
 namespace game::kit {
 
 struct ItemUse {
-    std::string item;         // the one item accepted
-    Key progress;             // 1 once used; the hotspot then accepts no more
-    Condition refusalWhen;    // the hotspot's own conditions for refusing (a busy flag)
-    Action refusal;           // a popup, feedback of the scene's own, or nothing
-    engine::Sound sound;      // the success sound
+    std::string item{};         // the one item accepted
+    Key progress{};             // 1 once used; the hotspot then accepts no more
+    Condition refusalWhen{};    // the hotspot's own conditions for refusing (a busy flag)
+    Action refusal{};           // a popup, feedback of the scene's own, or nothing
+    engine::Sound sound{};      // the success sound
     int channel = 0;          // its channel; 0: any free one
     bool stays = false;       // the item stays held and selected (the visor)
-    Action effect;            // what the scene shows and does after the use
+    Action effect{};            // what the scene shows and does after the use
 };
 
 // The branches of an accepting hotspot on a counted tap: the refusal while

@@ -11,8 +11,8 @@
 namespace game::kit {
 
 struct PopupSpec {
-    TextKey message;
-    std::string name;       // x of the stash keys show<x>text, show<x>texta, show<x>textb
+    TextKey message{};
+    std::string name{};       // x of the stash keys show<x>text, show<x>texta, show<x>textb
     float size = 16;
     double hideMs = 2000;
 };

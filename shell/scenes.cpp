@@ -13,6 +13,7 @@ struct SceneEntry {
 // Scene name -> its module.
 constexpr SceneEntry kScenes[] = {
     {"template", makeTemplate},
+    {"overlaystarchart", makeOverlaystarchart},
 };
 }  // namespace
 

@@ -9,5 +9,6 @@
 namespace game {
 
 std::unique_ptr<engine::Scene> makeTemplate();
+std::unique_ptr<engine::Scene> makeOverlaystarchart();
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/scene.h"
 #include "inventory/inventory.h"
+#include "inventory/selectcheck.h"
 #include "inventory/selection.h"
 #include "shell/chrome.h"
 #include "shell/device.h"
@@ -13,8 +14,6 @@
 #include "shell/translations.h"
 
 namespace game {
-
-void attachIconHandlers();
 
 TalvexGame::TalvexGame() = default;
 

@@ -205,8 +205,11 @@ Runtime::Runtime(Options o) : opts(std::move(o)), rng(opts.seed) {
 
 Runtime::~Runtime() {
     // Scenes first, so their destroy handlers still find the engine.
-    for (auto& rec : liveScenes)
-        if (!rec->destroyed) destroyScene(rec.get());
+    // destroyScene moves records out of liveScenes, so walk a copy.
+    std::vector<SceneRecord*> live;
+    for (auto& rec : liveScenes) live.push_back(rec.get());
+    for (auto* rec : live)
+        if (!rec->destroyed) destroyScene(rec);
     liveScenes.clear();
     currentRec = overlayRec = creatingRec = nullptr;
     graveyard.clear();

@@ -426,3 +426,16 @@ TEST_F(SceneTest, WorkStartedByADestroyedSceneNeverRuns) {
     EXPECT_EQ(LateScene::lateFired, 0);
     LateScene::leftover = nullptr;
 }
+
+TEST_F(SceneTest, EngineEndsCleanlyWithAnOverlayShown) {
+    {
+        engine::testing::HeadlessEngine eng;
+        registerLogging("a");
+        registerLogging("ov");
+        gotoScene("a");
+        showOverlay("ov");
+        log.clear();
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.destroy"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ov.destroy"), 1);
+}

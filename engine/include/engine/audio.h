@@ -36,14 +36,14 @@ Sound loadStream(std::string file);  // music; counts as "music" for the driver
 
 struct PlayDone {
     int channel = 0;
-    Sound sound;
+    Sound sound{};
     bool completed = true;  // false when the play was stopped
 };
 
 struct PlayOptions {
     int channel = 0;  // 0: the lowest idle unreserved channel
     int loops = 0;    // extra repeats; -1 loops until stopped
-    std::function<void(const PlayDone&)> onComplete;
+    std::function<void(const PlayDone&)> onComplete{};
 };
 
 // Returns the channel used, or 0 when the play was dropped (no idle channel,

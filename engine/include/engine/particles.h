@@ -13,7 +13,7 @@ namespace engine {
 enum class EmissionShape { Point, Line, Ring };
 
 struct ParticleType {
-    std::string image;
+    std::string image{};
     float width = 16, height = 16;
     double lifeMs = 1000;
     float speed = 0, speedVariation = 0, speedChange = 0;  // points per second

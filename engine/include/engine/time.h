@@ -45,11 +45,11 @@ enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InExpo, OutExpo };
 float ease(Ease e, float t);  // t in [0, 1]
 
 struct Tween {
-    std::vector<std::pair<Prop, float>> to;
+    std::vector<std::pair<Prop, float>> to{};
     double time = 500;
     double delay = 0;
     Ease easing = Ease::Linear;
-    std::function<void()> onComplete;
+    std::function<void()> onComplete{};
 };
 Handle transitionTo(Object target, Tween tween);
 // Shorthand for one property.

@@ -1,0 +1,17 @@
+#pragma once
+// Choosing the item to apply next by tapping its icon.
+
+#include <string_view>
+
+namespace game {
+
+// `<id>selectcheck` of every selectable item: selects the item (the only
+// selected one, marker over its slot, caption, select sound) or, if it is
+// already selected, deselects it (deselect sound, marker and caption hidden).
+// An item that cannot be selected is left alone.
+void selectcheck(std::string_view itemId);
+
+// Gives the 52 selectable icons their touch handlers; start-up runs it once.
+void attachIconHandlers();
+
+}  // namespace game

@@ -13,7 +13,14 @@ struct SceneEntry {
 // Scene name -> its module.
 constexpr SceneEntry kScenes[] = {
     {"template", makeTemplate},
+    {"titlestart", makeTitlestart},
+    {"title", makeTitle},
+    {"credit", makeCredit},
     {"overlaystarchart", makeOverlaystarchart},
+    {"options", makeOptions},
+    {"optionslanguage", makeOptionslanguage},
+    {"howtoplay", makeHowtoplay},
+    {"moregames", makeMoregames},
 };
 }  // namespace
 

@@ -9,6 +9,13 @@
 namespace game {
 
 std::unique_ptr<engine::Scene> makeTemplate();
+std::unique_ptr<engine::Scene> makeTitlestart();
+std::unique_ptr<engine::Scene> makeTitle();
+std::unique_ptr<engine::Scene> makeCredit();
 std::unique_ptr<engine::Scene> makeOverlaystarchart();
+std::unique_ptr<engine::Scene> makeOptions();
+std::unique_ptr<engine::Scene> makeOptionslanguage();
+std::unique_ptr<engine::Scene> makeHowtoplay();
+std::unique_ptr<engine::Scene> makeMoregames();
 
 }  // namespace game

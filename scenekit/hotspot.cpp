@@ -1,6 +1,7 @@
 #include "scenekit/hotspot.h"
 
 #include <memory>
+#include <vector>
 
 #include "shell/scenechange.h"
 #include "shell/sounds.h"
@@ -16,16 +17,45 @@ void makeHotspot(engine::Object target, Action action, Condition when) {
     });
 }
 
-engine::Object hotspot(engine::Object view, Area a, Action action, Condition when) {
+engine::Object picture(engine::Object view, std::string file, Area a) {
+    engine::Object p = engine::newImage(view, std::move(file), a.w, a.h);
+    p.setPosition(a.x, a.y);
+    return p;
+}
+
+std::vector<engine::Object> pictures(engine::Object view, std::span<const Picture> rows) {
+    std::vector<engine::Object> made;
+    for (const Picture& r : rows) made.push_back(picture(view, std::string(r.file), r.area));
+    return made;
+}
+
+FlickReel reel(engine::Object view, std::string_view stem, int first, int last, Area a, std::string_view ext) {
+    std::vector<std::string> files;
+    for (int n = first; n <= last; ++n) files.push_back(std::string(stem) + std::to_string(n) + std::string(ext));
+    FlickReel r = FlickReel::newAnim(view, std::move(files), a.w, a.h);
+    r.object().setPosition(a.x, a.y);
+    return r;
+}
+
+engine::Object touchArea(engine::Object view, Area a) {
     engine::Object r = engine::newRect(view, a.x, a.y, a.w, a.h);
     r.setVisible(false);
     r.setHitTestable(true);
+    return r;
+}
+
+engine::Object hotspot(engine::Object view, Area a, Action action, Condition when) {
+    engine::Object r = touchArea(view, a);
     makeHotspot(r, std::move(action), std::move(when));
     return r;
 }
 
 Action leadsTo(std::string target, std::string stashName) {
     return [target = std::move(target), stashName = std::move(stashName)] { fadetoscene(target, stashName); };
+}
+
+void exits(engine::Object view, std::span<const Exit> rows) {
+    for (const Exit& e : rows) hotspot(view, e.area, leadsTo(std::string(e.to), std::string(e.stashName)));
 }
 
 struct TwoTapDoor::State {

@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/display.h"
@@ -24,6 +26,12 @@ using Condition = std::function<bool()>;
 
 // A picture of the scene, centred in its area.
 engine::Object picture(engine::Object view, std::string file, Area area);
+// A row of a scene's list of pictures (its lamps, its lights).
+struct Picture {
+    std::string_view file{};
+    Area area{};
+};
+std::vector<engine::Object> pictures(engine::Object view, std::span<const Picture> rows);
 // A frame animation of the scene from the numbered files stem<first>ext to stem<last>ext.
 FlickReel reel(engine::Object view, std::string_view stem, int first, int last, Area area,
                std::string_view ext = ".jpg");
@@ -37,6 +45,13 @@ void makeHotspot(engine::Object target, Action action, Condition when = {});
 
 // The action of a hotspot that leads to another scene.
 Action leadsTo(std::string target, std::string stashName = "onhangarshuttleStart");
+// A row of a scene's table of rectangles that lead to other scenes.
+struct Exit {
+    Area area{};
+    std::string_view to{};
+    std::string_view stashName = "onhangarshuttleStart";
+};
+void exits(engine::Object view, std::span<const Exit> rows);
 
 // A door that opens on the first counted tap and is walked through on the second.
 struct DoorSpec {

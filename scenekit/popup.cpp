@@ -49,5 +49,7 @@ void Popup::show() {
 }
 
 bool Popup::shown() const { return s_ && s_->shown; }
+engine::Object Popup::band() const { return s_ ? s_->band : engine::Object{}; }
+engine::Object Popup::text() const { return s_ ? s_->text : engine::Object{}; }
 
 }  // namespace game::kit

@@ -26,6 +26,8 @@ public:
     // Scenes with several messages on one band change the wording before a show.
     void setMessage(TextKey message);
     bool shown() const;
+    engine::Object band() const;
+    engine::Object text() const;
 
 private:
     struct State;

@@ -13,6 +13,10 @@ struct SceneEntry {
 // Scene name -> its module.
 constexpr SceneEntry kScenes[] = {
     {"template", makeTemplate},
+    {"hangar", makeHangar},
+    {"hangarcrate", makeHangarcrate},
+    {"halla", makeHalla},
+    {"engineering", makeEngineering},
     {"titlestart", makeTitlestart},
     {"title", makeTitle},
     {"credit", makeCredit},

@@ -9,6 +9,10 @@
 namespace game {
 
 std::unique_ptr<engine::Scene> makeTemplate();
+std::unique_ptr<engine::Scene> makeHangar();
+std::unique_ptr<engine::Scene> makeHangarcrate();
+std::unique_ptr<engine::Scene> makeHalla();
+std::unique_ptr<engine::Scene> makeEngineering();
 std::unique_ptr<engine::Scene> makeTitlestart();
 std::unique_ptr<engine::Scene> makeTitle();
 std::unique_ptr<engine::Scene> makeCredit();

@@ -1,0 +1,570 @@
+// The location-scene kit as the player meets it: which touches a hotspot takes
+// and when it acts, two-tap and gated doors, items used on the right and the
+// wrong hotspot, the popup's timing, far views and the light cycles.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../shell/gamefixture.h"
+#include "engine/audio.h"
+#include "engine/display.h"
+#include "engine/scene.h"
+#include "inventory/inventory.h"
+#include "inventory/items.h"
+#include "scenekit/farview.h"
+#include "scenekit/hotspot.h"
+#include "scenekit/itemuse.h"
+#include "scenekit/lights.h"
+#include "scenekit/popup.h"
+#include "shell/interface.h"
+#include "shell/scenechange.h"
+#include "shell/state.h"
+
+using namespace game;
+
+namespace {
+
+// A location scene whose pictures and hotspots each test lays out itself.
+class KitRoom : public LocationScene {
+public:
+    KitRoom() : LocationScene(3) {}
+    static inline std::function<void(engine::Object)> builder;
+
+protected:
+    void build(engine::Object view) override {
+        if (builder) builder(view);
+    }
+};
+
+double stored(Key k) { return box().get(keyName(k)).number(); }
+
+bool playing(std::string_view file) {
+    for (int ch = 1; ch <= engine::kChannelCount; ++ch)
+        if (engine::isChannelPlaying(ch) && engine::channelFile(ch) == file) return true;
+    return false;
+}
+
+class Kit : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        startGame();
+        engine::registerScene("kitroom", [] { return std::make_unique<KitRoom>(); });
+        addRoom("elsewhere", 7, "kitroom");  // its middle leads back
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        KitRoom::builder = {};
+    }
+    // Goes straight to the room and waits out the scene start.
+    void open(std::function<void(engine::Object)> build) {
+        KitRoom::builder = std::move(build);
+        engine::gotoScene("kitroom");
+        eng->wait(800);
+    }
+    // Holds the items in slots 1, 2, ... as a scene would have given them.
+    void hold(const std::vector<std::string>& ids) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            progressSlot(static_cast<int>(i) + 1, ids[i]);
+            progress(*itemFlagKey(ids[i], ItemFlag::pickup), 1);
+            progress(*itemFlagKey(ids[i], ItemFlag::remove), 1);
+        }
+        checkpickupvisible();
+        updateuiposition();
+    }
+    void selectSlot(int k) { eng->tap(static_cast<float>(kSlotX[static_cast<std::size_t>(k - 1)]), kSlotY); }
+};
+
+// ---------------------------------------------------------------- hotspots
+
+TEST_F(Kit, AHotspotSwallowsTheTouchDownAlsoWhenItRefuses) {
+    int below = 0, above = 0;
+    bool allowed = false;
+    engine::Object lid;
+    open([&](engine::Object view) {
+        kit::hotspot(view, {240, 160, 480, 320}, [&] { ++below; });
+        lid = kit::picture(view, "images/lid.jpg", {240, 160, 100, 100});
+        kit::makeHotspot(lid, [&] { ++above; }, [&] { return allowed; });
+    });
+    eng->tap(240, 160);
+    EXPECT_EQ(above, 0);
+    EXPECT_EQ(below, 0);
+    allowed = true;
+    eng->tap(240, 160);
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 0);
+    eng->tap(400, 200);
+    EXPECT_EQ(below, 1);
+    // Made transparent without the take-touches mark, the picture lets taps through.
+    lid.setAlpha(0);
+    eng->tap(240, 160);
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 2);
+}
+
+TEST_F(Kit, MovesAndReleasesAreLeftToWhatLiesBelow) {
+    int acted = 0, belowBegan = 0, belowMoved = 0, belowEnded = 0;
+    open([&](engine::Object view) {
+        engine::Object under = engine::newRect(view, 240, 160, 480, 320);
+        under.setTouchListener([&](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Began) ++belowBegan;
+            if (e.phase == engine::TouchPhase::Moved) ++belowMoved;
+            if (e.phase == engine::TouchPhase::Ended) ++belowEnded;
+            return true;
+        });
+        kit::hotspot(view, {240, 160, 100, 100}, [&] { ++acted; });
+    });
+    eng->down(240, 160);
+    eng->move(250, 170);
+    eng->up(250, 170);
+    EXPECT_EQ(acted, 1);
+    EXPECT_EQ(belowBegan, 0);
+    EXPECT_EQ(belowMoved, 1);
+    EXPECT_EQ(belowEnded, 1);
+}
+
+TEST_F(Kit, HotspotsActOnlyWhileNoSceneChangeRuns) {
+    int acted = 0, below = 0;
+    auto build = [&](engine::Object view) {
+        kit::hotspot(view, {240, 160, 480, 320}, [&] { ++below; });
+        kit::hotspot(view, {100, 160, 100, 100}, [&] { ++acted; });
+        kit::hotspot(view, {380, 160, 100, 100}, kit::leadsTo("elsewhere"));
+    };
+    KitRoom::builder = build;
+    engine::gotoScene("elsewhere");
+    eng->wait(800);
+    eng->tap(240, 160);  // leaves for the kit room
+    eng->wait(400);
+    ASSERT_EQ(engine::currentScene(), "kitroom");
+    // Dead, and swallowing, until the reset 400 ms after the creation.
+    eng->tap(100, 160);
+    eng->wait(300);
+    eng->tap(100, 160);
+    EXPECT_EQ(acted, 0);
+    EXPECT_EQ(below, 0);
+    eng->wait(100);
+    eng->tap(100, 160);
+    EXPECT_EQ(acted, 1);
+
+    // Two quick taps on a way out start one scene change; nothing acts meanwhile.
+    eng->tap(380, 160);
+    eng->tap(380, 160);
+    eng->tap(100, 160);
+    EXPECT_EQ(value(Key::transitioninprogress), 1);
+    EXPECT_EQ(acted, 1);
+    EXPECT_EQ(below, 0);
+    eng->wait(400);
+    EXPECT_EQ(engine::currentScene(), "elsewhere");
+    EXPECT_EQ(gametest::TestRoom::creations, 2);
+}
+
+// ---------------------------------------------------------------- doors
+
+TEST_F(Kit, ATwoTapDoorOpensThenLeaves) {
+    FlickReel anim;
+    kit::TwoTapDoor door;
+    auto build = [&](engine::Object view) {
+        anim = kit::reel(view, "images/testdoor", 1, 5, {240, 160, 100, 100});
+        anim.object().setVisible(false);
+        door = kit::TwoTapDoor(
+            {.animation = anim, .speed = 10, .channel = 4, .to = "elsewhere", .openFlagInState = Key::hangardooropen});
+    };
+    setState(Key::hangardooropen, 1);
+    open(build);
+    EXPECT_EQ(value(Key::hangardooropen), 0);
+
+    // Never shown, the door still takes taps over its whole frame.
+    eng->tap(195, 115);
+    EXPECT_TRUE(door.isOpen());
+    EXPECT_EQ(value(Key::hangardooropen), 1);
+    EXPECT_EQ(stored(Key::hangardooropen), 0);
+    EXPECT_TRUE(anim.object().visible());
+    EXPECT_EQ(anim.object().alpha(), 1);
+    EXPECT_EQ(engine::channelFile(4), "sounds/door.mp3");
+    EXPECT_EQ(value(Key::transitioninprogress), 0);
+    eng->wait(600);
+    EXPECT_EQ(anim.currentFrame(), 5);
+    EXPECT_FALSE(anim.stepping());
+    eng->tap(240, 160);
+    EXPECT_EQ(value(Key::transitioninprogress), 1);
+    eng->wait(400);
+    EXPECT_EQ(engine::currentScene(), "elsewhere");
+
+    // Back again: closed, and two quick taps leave while it still opens.
+    eng->wait(400);
+    eng->tap(240, 160);
+    eng->wait(800);
+    ASSERT_EQ(engine::currentScene(), "kitroom");
+    EXPECT_FALSE(door.isOpen());
+    EXPECT_EQ(value(Key::hangardooropen), 0);
+    EXPECT_FALSE(anim.object().visible());
+    eng->tap(240, 160);
+    eng->tap(240, 160);
+    EXPECT_TRUE(anim.stepping());
+    EXPECT_EQ(value(Key::transitioninprogress), 1);
+    eng->wait(400);
+    EXPECT_EQ(engine::currentScene(), "elsewhere");
+}
+
+TEST_F(Kit, AGatedDoorTakesItsItemAndOpensInTheSameTap) {
+    FlickReel anim;
+    kit::TwoTapDoor door;
+    int refusals = 0;
+    hold({"yellowcard", "battery"});
+    open([&](engine::Object view) {
+        anim = kit::reel(view, "images/testdoor", 1, 5, {240, 160, 160, 200});
+        anim.object().setAlpha(0);
+        door = kit::TwoTapDoor({.animation = anim,
+                                .target = kit::touchArea(view, {240, 160, 100, 100}),
+                                .speed = 10,
+                                .to = "elsewhere",
+                                .gate = Key::engdooropened,
+                                .whileGated = [&] {
+                                    kit::applyitem({.item = "yellowcard",
+                                                    .progress = Key::engdooropened,
+                                                    .refusal = [&] { ++refusals; },
+                                                    .effect = [&] { door.open(); }});
+                                }});
+    });
+    // The animation itself takes no taps; only the target does.
+    eng->tap(240, 80);
+    EXPECT_EQ(refusals, 0);
+    eng->tap(240, 160);
+    EXPECT_EQ(refusals, 1);
+    selectSlot(2);
+    eng->tap(240, 160);
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(value(Key::batteryselected), 1);
+    EXPECT_FALSE(door.isOpen());
+
+    selectSlot(1);
+    ASSERT_EQ(value(Key::yellowcardselected), 1);
+    eng->tap(240, 160);
+    EXPECT_EQ(refusals, 2);
+    EXPECT_TRUE(door.isOpen());
+    EXPECT_EQ(anim.object().alpha(), 1);
+    EXPECT_EQ(value(Key::engdooropened), 1);
+    EXPECT_EQ(stored(Key::engdooropened), 1);
+    EXPECT_EQ(value(Key::yellowcardselected), 0);
+    EXPECT_EQ(stored(Key::yellowcardpickup), 0);
+    EXPECT_EQ(slot(1), "none");
+    EXPECT_EQ(slot(2), "battery");
+    EXPECT_FALSE(ui().icon("yellowcard").visible());
+    EXPECT_TRUE(playing("sounds/door.mp3"));
+    EXPECT_EQ(value(Key::transitioninprogress), 0);
+    eng->tap(240, 160);
+    EXPECT_EQ(value(Key::transitioninprogress), 1);
+
+    // Once unlocked it is a plain door, shut again at the next visit.
+    eng->wait(800);
+    eng->tap(240, 160);
+    eng->wait(800);
+    ASSERT_EQ(engine::currentScene(), "kitroom");
+    EXPECT_FALSE(door.isOpen());
+    eng->tap(240, 160);
+    EXPECT_TRUE(door.isOpen());
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(value(Key::transitioninprogress), 0);
+}
+
+// ---------------------------------------------------------------- item use
+
+TEST_F(Kit, AnItemWorksOnlyOnTheHotspotThatAcceptsIt) {
+    int batteryRefusals = 0, diskRefusals = 0, used = 0;
+    bool iconGoneAtEffect = false;
+    double flagAtEffect = -1;
+    hold({"battery", "codedisk"});
+    open([&](engine::Object view) {
+        kit::itemHotspot(view, {120, 160, 100, 100},
+                         {.item = "battery",
+                          .progress = Key::cargogripperbatteryplaced,
+                          .refusal = [&] { ++batteryRefusals; },
+                          .effect = [&] {
+                              ++used;
+                              flagAtEffect = value(Key::cargogripperbatteryplaced);
+                              iconGoneAtEffect = !ui().icon("battery").visible();
+                          }});
+        kit::itemHotspot(view, {360, 160, 100, 100},
+                         {.item = "codedisk", .progress = Key::hangarcrateopen, .refusal = [&] { ++diskRefusals; }});
+    });
+    // Nothing selected: the refusal.
+    eng->tap(120, 160);
+    EXPECT_EQ(batteryRefusals, 1);
+    // The battery on the disk's hotspot: refused, and it stays selected and held.
+    selectSlot(1);
+    eng->tap(360, 160);
+    EXPECT_EQ(diskRefusals, 1);
+    EXPECT_EQ(value(Key::batteryselected), 1);
+    EXPECT_EQ(value(Key::batterypickup), 1);
+    EXPECT_EQ(value(Key::hangarcrateopen), 0);
+    // The disk on the battery's hotspot: refused too.
+    selectSlot(2);
+    eng->tap(120, 160);
+    EXPECT_EQ(batteryRefusals, 2);
+    EXPECT_EQ(value(Key::codediskselected), 1);
+    EXPECT_EQ(used, 0);
+
+    selectSlot(1);
+    eng->tap(120, 160);
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(batteryRefusals, 2);
+    EXPECT_EQ(flagAtEffect, 1);
+    EXPECT_TRUE(iconGoneAtEffect);
+    EXPECT_EQ(stored(Key::cargogripperbatteryplaced), 1);
+    EXPECT_EQ(value(Key::batteryselected), 0);
+    EXPECT_EQ(stored(Key::batterypickup), 0);
+    EXPECT_EQ(stored(Key::batteryremove), 1);
+    EXPECT_EQ(box().get("items[1]").string(), "none");
+    EXPECT_EQ(slot(2), "codedisk");
+    EXPECT_FALSE(ui().uiselect.visible());
+    // Used once: neither the use nor the refusal runs again.
+    eng->tap(120, 160);
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(batteryRefusals, 2);
+}
+
+TEST_F(Kit, AnItemThatStaysIsStillHeldAndSelected) {
+    int used = 0;
+    hold({"visor"});
+    open([&](engine::Object view) {
+        kit::itemHotspot(view, {240, 160, 100, 100},
+                         {.item = "visor", .progress = Key::hallbvisordatapad, .stays = true, .effect = [&] { ++used; }});
+    });
+    selectSlot(1);
+    eng->tap(240, 160);
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(stored(Key::hallbvisordatapad), 1);
+    EXPECT_EQ(value(Key::visorselected), 1);
+    EXPECT_EQ(stored(Key::visorpickup), 1);
+    EXPECT_EQ(slot(1), "visor");
+    EXPECT_TRUE(ui().icon("visor").visible());
+}
+
+TEST_F(Kit, AnItemPictureGivesItsItemWhileItsConditionHolds) {
+    bool open_ = false;
+    engine::Object pic;
+    hold({"wrench"});
+    open([&](engine::Object view) {
+        pic = kit::itemPicture(view, "battery", "images/battery_pickup.jpg", {240, 160, 100, 100},
+                               [&] { return open_; });
+    });
+    eng->tap(240, 160);
+    EXPECT_EQ(value(Key::batterypickup), 0);
+    open_ = true;
+    eng->tap(240, 160);
+    EXPECT_EQ(stored(Key::batterypickup), 1);
+    EXPECT_EQ(stored(Key::batteryremove), 1);
+    EXPECT_EQ(slot(2), "battery");
+    EXPECT_FALSE(pic.visible());
+    EXPECT_EQ(ui().icon("battery").x(), kSlotX[1]);
+    EXPECT_TRUE(playing("sounds/pickup.mp3"));
+    // Taken for good: the next visit shows no picture.
+    engine::gotoScene("kitroom");
+    EXPECT_FALSE(pic.visible());
+}
+
+// ---------------------------------------------------------------- popup
+
+TEST_F(Kit, APopupShowsFadesInAndHidesAtOnceAfterItsDelay) {
+    kit::Popup popup;
+    int under = 0;
+    open([&](engine::Object view) {
+        kit::hotspot(view, {240, 160, 100, 100}, [&] { popup.show(); });
+        kit::hotspot(view, {240, 47, 200, 40}, [&] { ++under; });
+        popup = kit::Popup(view, {.message = "This door requires a key card to open", .name = "door"});
+    });
+    EXPECT_EQ(popup.band().alpha(), 0);
+    eng->tap(240, 160);
+    EXPECT_TRUE(popup.shown());
+    EXPECT_EQ(engine::channelFile(7), "sounds/message.mp3");
+    eng->wait(100);
+    EXPECT_GT(popup.text().alpha(), 0);
+    EXPECT_LT(popup.text().alpha(), 1);
+    eng->wait(200);
+    EXPECT_FLOAT_EQ(popup.band().alpha(), 0.7f);
+    EXPECT_FLOAT_EQ(popup.text().alpha(), 1);
+    EXPECT_TRUE(timerStash().holds("showdoortext"));
+    // The band takes no touches: the hotspot beneath it still gets the tap.
+    eng->tap(240, 47);
+    EXPECT_EQ(under, 1);
+    eng->wait(1666);  // 1966 ms
+    EXPECT_TRUE(popup.shown());
+    eng->frames(1);  // 2000 ms
+    EXPECT_FALSE(popup.shown());
+    EXPECT_EQ(popup.band().alpha(), 0);
+    EXPECT_EQ(popup.text().alpha(), 0);
+}
+
+TEST_F(Kit, ShowingAgainCountsTheDelayFromTheLastShow) {
+    kit::Popup popup;
+    open([&](engine::Object view) {
+        kit::hotspot(view, {240, 160, 100, 100}, [&] { popup.show(); });
+        popup = kit::Popup(view, {.message = "This door requires a key card to open", .name = "door"});
+    });
+    eng->tap(240, 160);
+    eng->wait(1500);
+    eng->tap(240, 160);
+    EXPECT_EQ(engine::channelFile(7), "sounds/message.mp3");
+    eng->wait(500);  // 2000 ms after the first show
+    EXPECT_TRUE(popup.shown());
+    EXPECT_FLOAT_EQ(popup.text().alpha(), 1);
+    eng->wait(1466);
+    EXPECT_TRUE(popup.shown());
+    eng->frames(1);  // 2000 ms after the second
+    EXPECT_FALSE(popup.shown());
+    EXPECT_EQ(popup.text().alpha(), 0);
+}
+
+// ---------------------------------------------------------------- far views
+
+struct FarCase {
+    const char* name;
+    std::vector<std::pair<Key, double>> flags;
+    std::vector<bool> shown;  // per far image, in table order
+};
+
+// The cargo bay's rules, with the hall's reverse-sense sign at the end.
+const kit::FarImage kFarImages[] = {
+    {"images/repairguntakenafar.jpg", {418, 185, 44, 44}, kit::Hidden::transparent, {{Key::repairgunremove, 1}}},
+    {"images/cargogrip21.jpg",
+     {227, 116, 80, 146},
+     kit::Hidden::invisible,
+     {{Key::grippercompleted, 1}, {Key::gripperexploded, 0}, {Key::plasmadrillremove, 0}},
+     1},
+    {"images/cargogripfinish.jpg",
+     {227, 116, 80, 146},
+     kit::Hidden::invisible,
+     {{Key::grippercompleted, 1}, {Key::gripperexploded, 0}, {Key::plasmadrillremove, 1}},
+     1},
+    {"images/gripperdestroyed.jpg",
+     {242, 164, 160, 248},
+     kit::Hidden::transparent,
+     {{Key::corrupteddiskinterminal, 1}, {Key::gripperexploded, 1}}},
+    {"images/hallb_offline.jpg", {240, 160, 100, 100}, kit::Hidden::invisible, {{Key::sectortwoactivated, 0}}},
+};
+
+TEST_F(Kit, FarViewsShowWhatTheSavedFlagsSay) {
+    const FarCase cases[] = {
+        {"new game", {}, {false, false, false, false, true}},
+        {"repair gun taken", {{Key::repairgunremove, 1}}, {true, false, false, false, true}},
+        {"gripper run, drill in place", {{Key::grippercompleted, 1}}, {false, true, false, false, true}},
+        {"gripper run, drill taken",
+         {{Key::grippercompleted, 1}, {Key::plasmadrillremove, 1}},
+         {false, false, true, false, true}},
+        {"disk in, not yet exploded", {{Key::corrupteddiskinterminal, 1}}, {false, false, false, false, true}},
+        {"exploded",
+         {{Key::grippercompleted, 1}, {Key::corrupteddiskinterminal, 1}, {Key::gripperexploded, 1}},
+         {false, false, false, true, true}},
+        {"sector two on", {{Key::sectortwoactivated, 1}}, {false, false, false, false, false}},
+    };
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSavedState();
+        for (auto [k, v] : c.flags) progress(k, v);
+        std::vector<engine::Object> far;
+        open([&](engine::Object view) { far = kit::farview(view, kFarImages); });
+        ASSERT_EQ(far.size(), c.shown.size());
+        for (std::size_t i = 0; i < far.size(); ++i) {
+            SCOPED_TRACE(kFarImages[i].file);
+            const bool seen = far[i].visible() && far[i].alpha() > 0;
+            EXPECT_EQ(seen, c.shown[i]);
+            // Each stays in its own hidden form: the other property is left alone.
+            if (kFarImages[i].hidden == kit::Hidden::transparent) EXPECT_TRUE(far[i].visible());
+            else EXPECT_EQ(far[i].alpha(), 1);
+            EXPECT_EQ(far[i].x(), kFarImages[i].area.x);
+        }
+    }
+}
+
+TEST_F(Kit, InAChainOnlyTheFirstImageWhoseFlagsHoldShows) {
+    const kit::FarImage positions[] = {
+        {"images/far1.jpg", {100, 100, 20, 20}, kit::Hidden::invisible, {{Key::grippercompleted, 1}}, 2},
+        {"images/far2.jpg", {100, 100, 20, 20}, kit::Hidden::invisible, {}, 2},
+        {"images/far3.jpg", {200, 100, 20, 20}, kit::Hidden::invisible, {{Key::grippercompleted, 0}}, 3},
+    };
+    std::vector<engine::Object> far;
+    progress(Key::grippercompleted, 1);
+    open([&](engine::Object view) { far = kit::farview(view, positions); });
+    EXPECT_TRUE(far[0].visible());
+    EXPECT_FALSE(far[1].visible());
+    EXPECT_FALSE(far[2].visible());
+    progress(Key::grippercompleted, 0);
+    open([&](engine::Object view) { far = kit::farview(view, positions); });
+    EXPECT_FALSE(far[0].visible());
+    EXPECT_TRUE(far[1].visible());
+    EXPECT_TRUE(far[2].visible());
+}
+
+// ---------------------------------------------------------------- lights
+
+TEST_F(Kit, TheConsoleLightBlinksTwiceEvery1200Ms) {
+    engine::Object light;
+    open([&](engine::Object view) {
+        light = kit::picture(view, "images/light.jpg", {100, 100, 20, 20});
+        light.setVisible(false);
+        kit::terminalblink(light);
+    });
+    // open() waited 800 ms: the light has shown 200-400 and 700-800 so far.
+    struct At {
+        double ms;
+        bool visible;
+    };
+    const At timeline[] = {{900, false}, {1000, false}, {1300, false}, {1400, true}, {1500, true},
+                           {1600, false}, {1900, true}, {2100, false}, {2600, true}, {2800, false}};
+    double now = 800;
+    for (const At& a : timeline) {
+        eng->wait(a.ms - now);
+        now = a.ms;
+        EXPECT_EQ(light.visible(), a.visible) << "at " << a.ms << " ms";
+    }
+}
+
+TEST_F(Kit, WallLampsFlickerAndTheCyclesTakeTheirNamesInTurn) {
+    std::vector<engine::Object> lamps;
+    open([&](engine::Object view) {
+        lamps = {kit::picture(view, "images/lamp1.jpg", {100, 100, 20, 20}),
+                 kit::picture(view, "images/lamp2.jpg", {200, 100, 20, 20})};
+        lamps[0].setAlpha(0);
+        lamps[1].setAlpha(0);
+        kit::lightflicker(lamps, {{"a1", "b1", "c1", "d1", "next1"}, {"a2", "b2", "c2", "d2", "next2"}});
+    });
+    // Started at 0: lit at 600, dark at 800, lit again at 850.
+    EXPECT_EQ(lamps[0].alpha(), 0);
+    eng->wait(100);  // 900
+    EXPECT_EQ(lamps[0].alpha(), 1);
+    EXPECT_EQ(lamps[1].alpha(), 1);
+    EXPECT_TRUE(timerStash().holds("next1"));
+    EXPECT_FALSE(timerStash().holds("next2"));
+    eng->wait(1100);  // 2000: the second cycle, under the second set of names
+    EXPECT_TRUE(timerStash().holds("next2"));
+    eng->wait(500);  // 2500
+    EXPECT_EQ(lamps[0].alpha(), 0);
+    EXPECT_EQ(lamps[1].alpha(), 0);
+    eng->wait(100);  // 2600
+    EXPECT_EQ(lamps[1].alpha(), 1);
+    eng->wait(200);  // 2800
+    EXPECT_EQ(lamps[0].alpha(), 0);
+    eng->wait(66);  // 2866
+    EXPECT_EQ(lamps[0].alpha(), 1);
+}
+
+TEST_F(Kit, NoLightStepRunsAfterTheSceneIsLeft) {
+    engine::Object lamp;  // on the global layer, so it outlives the room
+    open([&](engine::Object) {
+        lamp = kit::picture({}, "images/lamp.jpg", {100, 100, 20, 20});
+        kit::lightflicker({lamp}, {{"a", "b", "c", "d", "e"}});
+    });
+    eng->wait(1200);  // 2000: a new cycle has begun
+    eng->wait(550);   // 2550: inside a flicker
+    ASSERT_EQ(lamp.alpha(), 0);
+    engine::gotoScene("elsewhere");
+    lamp.setAlpha(0.5f);
+    eng->wait(4000);
+    EXPECT_FLOAT_EQ(lamp.alpha(), 0.5f);
+    lamp.remove();
+}
+
+}  // namespace

@@ -25,6 +25,11 @@ constexpr SceneEntry kScenes[] = {
     {"optionslanguage", makeOptionslanguage},
     {"howtoplay", makeHowtoplay},
     {"moregames", makeMoregames},
+    {"shuttlecontrols", makeShuttlecontrols},
+    {"shuttlecompartment", makeShuttlecompartment},
+    {"shuttleinside", makeShuttleinside},
+    {"shuttleleftcabinet", makeShuttleleftcabinet},
+    {"shuttlerightcabinet", makeShuttlerightcabinet},
 };
 }  // namespace
 

@@ -21,5 +21,10 @@ std::unique_ptr<engine::Scene> makeOptions();
 std::unique_ptr<engine::Scene> makeOptionslanguage();
 std::unique_ptr<engine::Scene> makeHowtoplay();
 std::unique_ptr<engine::Scene> makeMoregames();
+std::unique_ptr<engine::Scene> makeShuttlecontrols();
+std::unique_ptr<engine::Scene> makeShuttlecompartment();
+std::unique_ptr<engine::Scene> makeShuttleinside();
+std::unique_ptr<engine::Scene> makeShuttleleftcabinet();
+std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 
 }  // namespace game

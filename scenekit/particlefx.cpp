@@ -1,0 +1,219 @@
+#include "scenekit/particlefx.h"
+
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "engine/time.h"
+#include "shell/scenechange.h"
+
+namespace game::kit {
+
+namespace {
+
+using engine::EmissionShape;
+using engine::ParticleType;
+
+struct NamedType {
+    std::string_view name;
+    ParticleType type;
+};
+
+ParticleType withImage(ParticleType t, std::string image) {
+    t.image = std::move(image);
+    return t;
+}
+
+// Every particle type of the effects. A value left out takes the engine's default.
+const std::vector<NamedType>& typeTable() {
+    static const ParticleType normalspark{
+        .image = "images/spark_with_trail.png", .width = 8, .height = 32, .lifeMs = 1500,
+        .speed = 150, .speedVariation = 100, .directionSpread = 360, .weight = 0.8f, .facesTravel = true,
+        .hasPivot = true, .pivotX = 4, .pivotY = 32,  // the middle of the lower edge
+        .opacity = 1, .fadeOutSpeed = -1, .fadeOutDelayMs = 250,
+        .scale = 0.2f, .scaleVariation = 0.3f, .scaleChange = -1,
+        .shape = EmissionShape::Point, .removeOffScreen = true, .additive = true};
+
+    static const std::vector<NamedType> table = {
+        // The explosion.
+        {"explosionsmoke",
+         {.image = "images/smoke1_light_dark.png", .width = 64, .height = 64, .lifeMs = 3000,
+          .speedVariation = 50, .directionSpread = 360, .rotationSpread = 360, .rotationChange = 30,
+          .opacity = 0, .fadeInSpeed = 1.5f, .fadeOutSpeed = -0.5f, .fadeOutDelayMs = 500,
+          .scale = 0.5f, .scaleVariation = 0.5f, .scaleInSpeed = 1, .scaleOutSpeed = 0.01f, .scaleOutDelayMs = 500,
+          .shape = EmissionShape::Ring, .shapeExtent = 30}},
+        {"fireballslow",
+         {.image = "images/fireball_medium.png", .width = 64, .height = 64, .lifeMs = 2000,
+          .speed = 50, .speedVariation = 25, .speedChange = -2, .directionSpread = 360,
+          .rotationSpread = 360, .rotationChange = 20,
+          .opacity = 0, .opacityVariation = 0.25f, .fadeInSpeed = 2, .fadeOutSpeed = -0.75f, .fadeOutDelayMs = 500,
+          .scale = 0.1f, .scaleVariation = 0.2f, .scaleInSpeed = 2, .scaleOutSpeed = -0.01f, .scaleOutDelayMs = 1000,
+          .shape = EmissionShape::Ring, .shapeExtent = 5, .additive = true, .colorChange = {-25, -50, -75}}},
+        {"fireballbright",
+         {.image = "images/fireball_bright.png", .width = 64, .height = 64, .lifeMs = 2000,
+          .speed = 75, .speedVariation = 15, .speedChange = -2, .directionSpread = 360,
+          .rotationSpread = 360, .rotationChange = -20,
+          .opacity = 1, .opacityVariation = 0.25f, .fadeInSpeed = 2, .fadeOutSpeed = -3, .fadeOutDelayMs = 300,
+          .scale = 0.1f, .scaleVariation = 0.2f, .scaleInSpeed = 3, .scaleOutSpeed = -0.01f, .scaleOutDelayMs = 500,
+          .shape = EmissionShape::Ring, .shapeExtent = 30, .additive = true, .colorChange = {-25, -50, -75}}},
+        {"explosionsparks",
+         {.image = "images/spark_with_trail.png", .width = 8, .height = 32, .lifeMs = 2000,
+          .speed = 200, .speedVariation = 150, .speedChange = -2, .directionSpread = 360,
+          .rotationSpread = 360, .facesTravel = true,
+          .opacity = 0.5f, .opacityVariation = 0.5f, .fadeInSpeed = 0, .fadeOutSpeed = -1, .fadeOutDelayMs = 0,
+          .scale = 1.5f, .scaleVariation = 0.5f, .scaleInSpeed = 1, .scaleOutSpeed = -0.5f, .scaleOutDelayMs = 0,
+          .additive = true}},
+        {"explosionflash",
+         {.image = "images/flare.png", .width = 128, .height = 128, .lifeMs = 1000,
+          .directionSpread = 360, .rotationSpread = 360, .rotationChange = 0,
+          .opacity = 1, .fadeInSpeed = 1, .fadeOutSpeed = -1, .fadeOutDelayMs = 0,
+          .scale = 2, .scaleInSpeed = 1, .scaleOutSpeed = -1, .scaleOutDelayMs = 0, .additive = true}},
+
+        // Sparks and the welding set.
+        {"normalspark", normalspark},
+        {"flare",
+         {.image = "images/flare.png", .width = 80, .height = 80, .lifeMs = 1000,
+          .directionSpread = 360, .rotationSpread = 360, .rotationChange = 0,
+          .opacity = 1, .fadeInSpeed = 1, .fadeOutSpeed = -1, .fadeOutDelayMs = 0,
+          .scale = 2, .scaleInSpeed = 1, .scaleOutSpeed = -1, .scaleOutDelayMs = 0, .additive = true}},
+        {"spark", withImage(normalspark, "images/electric_spark.png")},
+        {"smoke",
+         {.image = "images/smoke_whispery_bright.png", .width = 32, .height = 32, .lifeMs = 3000,
+          .speedVariation = 50, .directionSpread = 360, .weight = -0.2f, .rotationSpread = 360, .rotationChange = 30,
+          .opacity = 0, .fadeInSpeed = 1, .fadeOutSpeed = -0.5f, .fadeOutDelayMs = 500,
+          .scale = 0.5f, .scaleVariation = 0.5f, .scaleInSpeed = 1, .scaleOutSpeed = 0.01f, .scaleOutDelayMs = 500,
+          .shape = EmissionShape::Ring, .shapeExtent = 30, .removeOffScreen = true}},
+
+        // The smoke plume: no spread, so it leaves along the heading and its
+        // negative weight lifts it.
+        {"pipesmoke",
+         {.image = "images/smoke1_light_dark.png", .width = 128, .height = 128, .lifeMs = 7000,
+          .speed = 30, .speedVariation = 5, .weight = -0.025f, .rotationSpread = 360, .rotationChange = 10,
+          .opacity = 0, .opacityVariation = 0.15f, .fadeInSpeed = 1.5f, .fadeOutSpeed = -0.3f, .fadeOutDelayMs = 500,
+          .scale = 0.01f, .scaleVariation = 0.2f, .scaleInSpeed = 0.1f, .scaleOutSpeed = 0.01f,
+          .scaleOutDelayMs = 2500, .shape = EmissionShape::Line, .shapeExtent = 5, .colorChange = {-20, -20, -15}}},
+    };
+    return table;
+}
+
+// What each emitter of the effects carries, in the order it is attached.
+constexpr Attachment kExplosion[] = {
+    {"explosionsmoke", 20, 500, 750}, {"fireballslow", 30, 400, 0},     {"fireballbright", 30, 400, 0},
+    {"explosionsparks", 100, 100, 100}, {"explosionflash", 50, 100, 0},
+};
+constexpr Attachment kFlare[] = {{"flare", 5, 1500, 0}};
+constexpr Attachment kSparks[] = {{"normalspark", 40, 200, 0}};
+constexpr Attachment kFlareAndSparks[] = {{"flare", 5, 1500, 0}, {"normalspark", 40, 200, 0}};
+constexpr Attachment kWelding[] = {{"flare", 5, 1500, 0}, {"spark", 40, 1500, 0}, {"smoke", 40, 1500, 0}};
+constexpr double kPlumeSinglePassMs = 999999, kPlumeLoopMs = 9999;
+
+void defineFromTable(std::string_view name) {
+    if (const ParticleType* t = particleType(name)) engine::particles::defineType(std::string(name), *t);
+}
+
+std::string emitter(engine::Object view, std::string name, float x, float y, float heading, bool loop,
+                    std::span<const Attachment> carries) {
+    for (const Attachment& a : carries) defineFromTable(a.type);
+    engine::particles::createEmitter(name, view, x, y, heading, loop);
+    for (const Attachment& a : carries) engine::particles::attach(name, a.type, a.rate, a.durationMs, a.delayMs);
+    return name;
+}
+
+}  // namespace
+
+const ParticleType* particleType(std::string_view name) {
+    for (const NamedType& t : typeTable())
+        if (t.name == name) return &t.type;
+    return nullptr;
+}
+
+void Emitters::start(bool singlePass) const {
+    for (const auto& n : names_) engine::particles::start(n, singlePass);
+}
+
+void Emitters::stop() const {
+    for (const auto& n : names_) engine::particles::stop(n);
+}
+
+void Emitters::move(float x, float y) const {
+    for (const auto& n : names_) engine::particles::move(n, x, y);
+}
+
+Emitters explosionfx(engine::Object view, ExplosionSpec s) {
+    return Emitters({emitter(view, std::move(s.emitter), s.x, s.y, s.heading, s.loop, kExplosion)});
+}
+
+Emitters sparkfx(engine::Object view, SparkSpec s) {
+    switch (s.form) {
+        case SparkForm::sparksAlone:
+            return Emitters({emitter(view, "normalsparkE1", s.x, s.y, 90, s.sparksLoop, kSparks)});
+        case SparkForm::oneEmitter:
+            return Emitters({emitter(view, "normalsparkE1", s.x, s.y, 90, s.sparksLoop, kFlareAndSparks)});
+        case SparkForm::flareAndSparks: break;
+    }
+    std::string flare = emitter(view, "flareE1", s.x, s.y, 90, s.flareLoops, kFlare);
+    std::string sparks = emitter(view, "normalsparkE1", s.x, s.y, 90, s.sparksLoop, kSparks);
+    return Emitters({std::move(flare), std::move(sparks)});
+}
+
+Emitters weldingset(engine::Object view, WeldingSpec s) {
+    if (s.oneEmitter) return Emitters({emitter(view, "flareE1", s.x, s.y, 90, true, kWelding)});
+    std::span<const Attachment> w(kWelding);
+    std::string flare = emitter(view, "flareE1", s.x, s.y, 90, true, w.subspan(0, 1));
+    std::string spark = emitter(view, "sparkE2", s.x, s.y, 90, true, w.subspan(1, 1));
+    std::string smoke = emitter(view, "smokeE3", s.x, s.y, 90, true, w.subspan(2, 1));
+    return Emitters({std::move(flare), std::move(spark), std::move(smoke)});
+}
+
+Emitters smokefx(engine::Object view, SmokeSpec s) {
+    ParticleType plume = *particleType("pipesmoke");
+    if (s.look) {
+        plume.image = s.look->image;
+        plume.width = s.look->w;
+        plume.height = s.look->h;
+        plume.speed = s.look->speed;
+        plume.speedVariation = s.look->speedVariation;
+    }
+    engine::particles::defineType(s.type, plume);
+    engine::particles::createEmitter(s.emitter, view, s.x, s.y, s.heading, s.loop);
+    engine::particles::attach(s.emitter, s.type, 10, s.loop ? kPlumeLoopMs : kPlumeSinglePassMs, 0);
+    return Emitters({std::move(s.emitter)});
+}
+
+namespace {
+
+// Stop i of the run: the tool before it goes and leaves its mark, this one
+// shows, the set moves here; past the last stop the set stops.
+void weldstep(const std::shared_ptr<const WeldRun>& run, std::size_t i) {
+    const auto& stops = run->stops;
+    if (i > 0) {
+        engine::Object tool = stops[i - 1].tool, mark = stops[i - 1].mark;
+        tool.setVisible(false);
+        if (mark) mark.setVisible(true);
+    }
+    if (i == stops.size()) {
+        run->set.stop();
+        if (run->done) run->done();
+        return;
+    }
+    const WeldStop& here = stops[i];
+    engine::Object tool = here.tool;
+    tool.setVisible(true);
+    run->set.move(here.x, here.y);
+    if (i == 0) run->set.start();
+    engine::play(run->sound);
+    const double next = i + 1 < stops.size() ? stops[i + 1].atMs : run->endMs;
+    timerStash().put(run->stashName, engine::startTimer(next - here.atMs, [run, i] { weldstep(run, i + 1); }));
+}
+
+}  // namespace
+
+void weldalong(WeldRun r) {
+    if (r.stops.empty()) return;
+    auto run = std::make_shared<const WeldRun>(std::move(r));
+    const double first = run->stops.front().atMs;
+    if (first <= 0) weldstep(run, 0);
+    else timerStash().put(run->stashName, engine::startTimer(first, [run] { weldstep(run, 0); }));
+}
+
+}  // namespace game::kit

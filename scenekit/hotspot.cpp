@@ -50,6 +50,10 @@ engine::Object hotspot(engine::Object view, Area a, Action action, Condition whe
     return r;
 }
 
+void after(std::string name, double ms, Action fn) {
+    timerStash().put(name, engine::startTimer(ms, std::move(fn)));
+}
+
 Action leadsTo(std::string target, std::string stashName) {
     return [target = std::move(target), stashName = std::move(stashName)] { fadetoscene(target, stashName); };
 }

@@ -43,6 +43,10 @@ engine::Object hotspot(engine::Object view, Area area, Action action, Condition 
 // Makes a picture of the scene (shown, or hidden but marked to take touches) a hotspot.
 void makeHotspot(engine::Object target, Action action, Condition when = {});
 
+// A one-off timer of the scene, held in the timer stash under its purpose
+// name, so the scene's exit cancels it.
+void after(std::string name, double ms, Action fn);
+
 // The action of a hotspot that leads to another scene.
 Action leadsTo(std::string target, std::string stashName = "onhangarshuttleStart");
 // A row of a scene's table of rectangles that lead to other scenes.

@@ -9,10 +9,6 @@
 
 namespace game::kit {
 
-void after(std::string name, double ms, std::function<void()> fn) {
-    timerStash().put(name, engine::startTimer(ms, std::move(fn)));
-}
-
 namespace {
 
 struct Running {

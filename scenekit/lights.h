@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "scenekit/hotspot.h"
 
 namespace game::kit {
-
-// A one-off timer of the scene, held in the timer stash under its purpose name.
-void after(std::string name, double ms, std::function<void()> fn);
 
 inline constexpr int kEveryLamp = -1;
 

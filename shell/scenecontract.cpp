@@ -43,15 +43,19 @@ void armSceneStart(const std::string& curtainName) {
     transitionStash().put(curtainName, engine::transitionTo(ui().transitionfade, engine::Prop::Alpha, 0, 400));
 }
 
-void LocationScene::create(engine::Object view) {
-    engine::removeOtherScenes();
+void showLocationChrome() {
     auto& u = ui();
     u.uibar.setAlpha(1);
     u.uimap.setAlpha(1);
     u.uihint.setAlpha(1);
     u.menutouch.setHitTestable(true);
     u.backtouch.setHitTestable(true);
-    selectnone();  // after the chrome: outside English it hides the hint button again
+    selectnone();
+}
+
+void LocationScene::create(engine::Object view) {
+    engine::removeOtherScenes();
+    showLocationChrome();
     progress(Key::scene, sceneId_);
     armSceneStart();
     build(view);

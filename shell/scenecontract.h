@@ -83,5 +83,8 @@ private:
 
 // The reset timer and the curtain fade-out that start every scene's life.
 void armSceneStart(const std::string& curtainName = "transitionfade");
+// A location scene's chrome: the bar, the map and hint buttons and both touch
+// areas, then `selectnone` (which outside English hides the hint button again).
+void showLocationChrome();
 
 }  // namespace game

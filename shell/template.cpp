@@ -5,8 +5,6 @@
 
 #include "engine/scene.h"
 #include "inventory/inventory.h"
-#include "inventory/selection.h"
-#include "shell/interface.h"
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
 
@@ -17,13 +15,7 @@ class TemplateScene : public engine::Scene {
     void create(engine::Object view) override {
         engine::removeOtherScenes();
         armSceneStart();
-        auto& u = ui();
-        u.uibar.setAlpha(1);
-        u.uimap.setAlpha(1);
-        u.uihint.setAlpha(1);
-        u.menutouch.setHitTestable(true);
-        u.backtouch.setHitTestable(true);
-        selectnone();
+        showLocationChrome();
         engine::newImage(view, "images/template.jpg", 480, 320).setPosition(240, 160);
         checkpickupvisible();
     }

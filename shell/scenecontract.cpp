@@ -63,7 +63,7 @@ void LocationScene::create(engine::Object view) {
 }
 
 void LocationScene::enter() {
-    if (!saveAtExit_) box().save();
+    if (!saveAtExit_ && !noSave_) box().save();
     onEnter();
 }
 

@@ -54,6 +54,8 @@ protected:
     virtual void build(engine::Object view) = 0;
     // The navigation centre saves when it is left instead of when it is entered.
     void saveAtExitInstead() { saveAtExit_ = true; }
+    // The early form of the shuttle terminal does not save at all.
+    void noSaveAtEntry() { noSave_ = true; }
 
 private:
     void create(engine::Object view) final;
@@ -62,6 +64,7 @@ private:
     void destroy() final;
     int sceneId_;
     bool saveAtExit_ = false;
+    bool noSave_ = false;
 };
 
 class FullScreen : public SceneBase {

@@ -13,6 +13,8 @@ struct SceneEntry {
 // Scene name -> its module.
 constexpr SceneEntry kScenes[] = {
     {"template", makeTemplate},
+    {"terminaltemplate", makeTerminaltemplate},
+    {"shuttleterminal", makeShuttleterminal},
     {"hangar", makeHangar},
     {"hangarcrate", makeHangarcrate},
     {"halla", makeHalla},

@@ -9,6 +9,8 @@
 namespace game {
 
 std::unique_ptr<engine::Scene> makeTemplate();
+std::unique_ptr<engine::Scene> makeTerminaltemplate();
+std::unique_ptr<engine::Scene> makeShuttleterminal();
 std::unique_ptr<engine::Scene> makeHangar();
 std::unique_ptr<engine::Scene> makeHangarcrate();
 std::unique_ptr<engine::Scene> makeHalla();

@@ -1,0 +1,120 @@
+#pragma once
+// A computer terminal seen close up, filling the screen. It boots (the start
+// sound, the frame lines, the sweeping flash, the greeting), offers a menu of
+// one to three tasks and answers each with a page: a result line, a picture,
+// or a log of one or two pages. Back returns to the menu.
+//
+// A terminal scene gives its entries and pages as one table (TerminalSpec);
+// the screen, the timeline, the input flag, the sounds and the fades are all
+// here. Entries, Back and Next answer by the input flag, not by the
+// scene-change flag, and only while their text shows (a text at opacity 0
+// takes no touches), so the faded-out page of the moment cannot be tapped.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/display.h"
+#include "scenekit/hotspot.h"
+#include "shell/savedkeys.h"
+#include "shell/translations.h"
+
+namespace game::kit {
+
+// What the terminal plays for a choice, on any free channel.
+enum class Beep { none, select, granted, deny };
+
+// The verdict of a result page's task.
+struct Answer {
+    Beep sound = Beep::deny;
+    TextKey text = {};                                // the result line's new wording; empty: it keeps its wording
+    std::vector<std::pair<Key, double>> writes = {};  // progress, each to `state` and the store
+};
+Answer granted(TextKey text, std::vector<std::pair<Key, double>> writes = {});
+// The deny sound; the result line keeps what it shows.
+Answer denied();
+
+// One line centred at (240, 135) answering the entry's task.
+struct ResultPage {
+    TextKey atCreation = {};             // the refusal text, or the first status text
+    std::function<Answer()> task = {};   // empty: a status page, opened with the select sound
+    float size = 16;
+};
+
+// A picture between the screen and the flash, seen through the case's window.
+struct PicturePage {
+    std::string file = {};
+    Area area = {};
+};
+
+// A log of one or two pages; the second is reached only by Next.
+struct LogPages {
+    TextKey first = {}, second = {};  // second empty: one page, no Next
+    Area firstBox{233, 146, 316, 140};
+    Area secondBox{225, 146, 300, 140};
+    float size = 16;
+};
+
+// No page: a text that shows with the menu and takes no touches.
+using EntryPage = std::variant<std::monostate, ResultPage, PicturePage, LogPages>;
+
+struct TerminalEntry {
+    TextKey text = {};
+    Area box = {};
+    EntryPage page = {};
+    std::function<TextKey()> label = {};  // a toggle's wording, read at creation and at every Back
+    Action onOpen = {};                   // the scene's own step as its page opens (a data-pad record)
+};
+
+inline constexpr Area kWideBack{225, 227, 188, 43};
+inline constexpr Area kNarrowBack{156, 230, 50, 50};
+
+struct TerminalSpec {
+    std::vector<TerminalEntry> entries = {};  // one to three, top to bottom
+    Area back = kWideBack;
+    bool relock = false;  // every choice, Next and Back lock the input for 500 ms
+    bool silent = false;  // plays nothing at all (the terminal's earliest form)
+    // The scene's own images, above the arrows and under the texts (a disk inserter).
+    std::function<void(engine::Object view)> ownImages = {};
+    Action onBack = {};  // the scene's own step at Back, after the labels are set again
+};
+
+// What the terminal built, for the scene's own steps (a status line's wording).
+struct TerminalObjects {
+    engine::Object screen, flash, casing;
+    std::array<engine::Object, 5> frameLines;
+    std::vector<engine::Object> menuArrows;
+    engine::Object backArrow, nextArrow;
+    engine::Object greeting, heading;
+    std::vector<engine::Object> entries;
+    engine::Object back, next;
+    // By entry, from 0; an empty object where the entry has none.
+    std::vector<engine::Object> results, pictures;
+    engine::Object logFirst, logSecond;
+};
+
+class TerminalScreen {
+public:
+    TerminalScreen() = default;
+    // Builds the screen into the view and starts its boot; call it from the scene's build.
+    TerminalScreen(engine::Object view, TerminalSpec spec);
+
+    // 0 is the menu; entry n opens page n; a log's second page is entries + 1.
+    int page() const;
+    bool inputOn() const;
+    const TerminalObjects& objects() const;
+
+    // The backward half of the menu arrows' bob; when the first arrow
+    // arrives, the forward half runs, and at its end this runs again.
+    void terminalarrowback();
+
+private:
+    struct State;
+    std::shared_ptr<State> s_;
+};
+
+}  // namespace game::kit

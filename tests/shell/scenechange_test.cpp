@@ -10,6 +10,7 @@
 #include "shell/chrome.h"
 #include "shell/interface.h"
 #include "shell/sounds.h"
+#include "inventory/inventory.h"
 
 using namespace game;
 using gametest::GameTest;
@@ -248,4 +249,27 @@ TEST(BackTable, EveryIdHasItsParent) {
     EXPECT_EQ(backTarget(98).value_or(""), "basesewerlit");
     // The engine goes before the game, as in a real run.
     g->readState("scene");
+}
+
+TEST_F(GameTest, IconTappedDuringAChangeIsClearedOnlyBeforeTheNewSceneIsCreated) {
+    for (int delay : {100, 600}) {
+        SCOPED_TRACE(delay);
+        startGame();
+        addRoom("rooma", 1, "roomb");
+        addRoom("roomb", 7, "rooma");
+        gamePtr->writeState("items[1]", "battery");
+        gamePtr->writeState("batterypickup", "1");
+        engine::gotoScene("rooma");
+        updateuiposition();
+        eng->wait(800);
+        eng->tap(240, 160);  // leave
+        eng->wait(delay);
+        eng->tap(90, 300);   // the battery's icon, which does not test the scene-change flag
+        EXPECT_EQ(value(Key::batteryselected), 1);
+        eng->wait(900);
+        EXPECT_EQ(engine::currentScene(), "roomb");
+        EXPECT_EQ(value(Key::batteryselected), delay < 400 ? 0 : 1);
+        EXPECT_EQ(ui().uiselect.visible(), delay >= 400);
+        TearDown();
+    }
 }

@@ -198,7 +198,6 @@ public:
         if (a == 0) return;
         SDL_SetTextureAlphaMod(tex, a);
         SDL_SetTextureColorMod(tex, static_cast<Uint8>(tint.r * 255), static_cast<Uint8>(tint.g * 255), static_cast<Uint8>(tint.b * 255));
-        SDL_SetTextureBlendMode(tex, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         float cx, cy;
         world.apply((x0 + x1) / 2, (y0 + y1) / 2, cx, cy);
         const float sx = world.scaleX(), sy = world.scaleY();
@@ -209,7 +208,14 @@ public:
         int flip = SDL_FLIP_NONE;
         if (det < 0) flip |= SDL_FLIP_HORIZONTAL;
         const double angle = world.rotationDeg();
-        if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE)
+        const bool straight = std::fabs(angle) < 0.01;
+        // Art without an alpha channel needs no blending unless it fades or
+        // turns: the software renderer blends many times slower than it copies.
+        Uint32 format = 0;
+        SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
+        const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(format) && a == 255 && straight;
+        SDL_SetTextureBlendMode(tex, additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (straight && flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(r_, tex, nullptr, &dst);
         else
             SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));

@@ -1,0 +1,418 @@
+// The engine's speed report: every figure the engine must meet, measured on
+// this machine and set against its limit. Exits 1 when a limit is missed.
+//   engine_speed                 everything
+//   engine_speed frame memory    only those (startup headless frame store memory)
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app_internal.h"
+#include "engine/particles.h"
+#include "engine/scene.h"
+#include "engine/store.h"
+#include "engine/testing.h"
+#include "workloads.h"
+
+extern char** environ;
+
+// Every C++ allocation of the program, the engine's included, is counted, so
+// the memory figure is exact rather than malloc's rounded view. The counters
+// stay out of line, so the compiler never pairs a free() with a new it inlined.
+namespace {
+std::atomic<long long> gLiveBlocks{0}, gLiveBytes{0};
+
+[[gnu::noinline]] void* counted(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (p) {
+        ++gLiveBlocks;
+        gLiveBytes += static_cast<long long>(malloc_usable_size(p));
+    }
+    return p;
+}
+[[gnu::noinline]] void uncounted(void* p) noexcept {
+    if (!p) return;
+    --gLiveBlocks;
+    gLiveBytes -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (void* p = counted(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    if (void* p = counted(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
+void operator delete(void* p) noexcept { uncounted(p); }
+void operator delete[](void* p) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { uncounted(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { uncounted(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::cpuMs;
+using bench::statsOf;
+using bench::wallMs;
+
+bool gAllWithin = true;
+
+// One line of the report: what, the figure, the limit and the verdict.
+void row(const char* what, const std::string& measured, const std::string& limit, bool within) {
+    std::printf("  %-46s %16s   %-10s %s\n", what, measured.c_str(), limit.c_str(), within ? "ok" : "MISSED");
+    gAllWithin = gAllWithin && within;
+}
+
+void note(const char* what, const std::string& measured) { std::printf("  %-46s %16s\n", what, measured.c_str()); }
+
+std::string ms(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, v < 10 ? "%.3f ms" : "%.1f ms", v);
+    return b;
+}
+
+std::string cpuModel() {
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+    return "unknown CPU";
+}
+
+long statusKiB(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+engine::detail::Runtime::Options headlessOptions(const fs::path& store, const fs::path& assets) {
+    engine::detail::Runtime::Options o;
+    o.headless = true;
+    o.storeDir = store;
+    o.assetsDir = assets;
+    o.device.platform = o.device.model = "Linux";
+    o.device.languages = {"en"};
+    return o;
+}
+
+// Wall time of one run of `argv` from spawn to exit, or a negative value.
+double timeProcess(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const double t0 = wallMs();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return wallMs() - t0;
+}
+
+// ------------------------------------------------------------------ start-up
+
+// Whole runs of a headless program, from spawn to exit, against the limit.
+void timeRuns(const char* what, const std::vector<std::string>& args) {
+    std::vector<double> runs;
+    for (int i = 0; i < 20; ++i) {
+        const double t = timeProcess(args);
+        if (t < 0) {
+            row(what, "failed to run", "<= 100 ms", false);
+            return;
+        }
+        runs.push_back(t);
+    }
+    const auto s = statsOf(runs);
+    row(what, ms(s.median), "<= 100 ms", s.median <= 100);
+    char b[64];
+    std::snprintf(b, sizeof b, "%.1f / %.1f ms", s.min, s.max);
+    note("  fastest / slowest of 20 runs", b);
+}
+
+void startUp(const std::string& demo, const std::string& game) {
+    std::printf("Start-up to the first frame, without art (limit 100 ms)\n");
+    bench::TempFolder store("talvex-bench-startup");
+    const fs::path noArt = store.path() / "no-art";
+    const auto opts = headlessOptions(store.path(), noArt);
+    // The first run in this process pays for the font lookup, as a real start does.
+    auto once = [&] {
+        const double t0 = wallMs();
+        engine::detail::Session session(opts, bench::makeDemoLikeGame);
+        session.runtime->step();
+        bench::SoftwareScreen screen;
+        screen.drawStage(*session.runtime);
+        return wallMs() - t0;
+    };
+    const double cold = once();
+    std::vector<double> warm;
+    for (int i = 0; i < 20; ++i) warm.push_back(once());
+    row("in process: session, one frame, first drawing", ms(cold), "<= 100 ms", cold <= 100);
+    note("  the same again, fonts already open (median)", ms(statsOf(warm).median));
+
+    const fs::path empty = store.path() / "empty.script", oneFrame = store.path() / "one-frame.script";
+    std::ofstream(empty).flush();
+    std::ofstream(oneFrame) << "wait 1\nexpect text \"Tap the picture\"\n";
+    const std::string dir = store.path().string();
+    if (!demo.empty() && fs::exists(demo)) {
+        timeRuns("engine_demo --headless, empty script (median)", {demo, "--headless", "--store", dir, "--script", empty});
+        timeRuns("engine_demo --headless, one frame + text (median)",
+                 {demo, "--headless", "--store", dir, "--script", oneFrame});
+    }
+    // The game itself, as far as it is built: a first launch, then relaunches.
+    if (!game.empty() && fs::exists(game))
+        timeRuns("talvex --headless, empty script (median)",
+                 {game, "--headless", "--store", dir + "/game", "--script", empty});
+}
+
+// ------------------------------------------------------------------ headless
+
+void headlessRun(const fs::path& art) {
+    std::printf("Headless run: four scenes changing every 2 s, taps, transitions, timers, particles (limit 2000x)\n");
+    engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art, 1});
+    bench::registerTourScenes();
+    engine::gotoScene("tour0");
+    eng.wait(1000);  // past the first fade
+    const int visits0 = bench::tourVisits();
+    const long long frame0 = engine::frameCount();
+    const double t0 = wallMs(), c0 = cpuMs();
+    // Ten minutes of play: a tap on one of the items twice a second.
+    for (int i = 0; i < 1200; ++i) {
+        eng.tap(50 + 76 * static_cast<float>(i % 6), 150);
+        eng.wait(500);
+    }
+    const double wall = wallMs() - t0, cpu = cpuMs() - c0;
+    const double virtualMs = static_cast<double>(engine::frameCount() - frame0) * 1000.0 / engine::kFramesPerSecond;
+    char b[64];
+    std::snprintf(b, sizeof b, "%.0fx", virtualMs / wall);
+    row("virtual ms advanced / wall ms", b, ">= 2000x", virtualMs / wall >= 2000);
+    std::snprintf(b, sizeof b, "%.0f s in %.0f ms", virtualMs / 1000, wall);
+    note("  virtual time played, wall time taken", b);
+    std::snprintf(b, sizeof b, "%.1f us", cpu * 1000 / ((virtualMs / 1000) * engine::kFramesPerSecond));
+    note("  CPU per display frame", b);
+    std::snprintf(b, sizeof b, "%d", bench::tourVisits() - visits0);
+    note("  scene changes during the run", b);
+}
+
+// ------------------------------------------------------------------ frame
+
+void frameCost(const fs::path& art) {
+    using Part = bench::RawDrawing::Part;
+    std::printf("Frame: 60 images, 10 texts, 300 particles, software renderer at 960 x 640 (limits 2 ms, 30 %%)\n");
+    engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art, 1});
+    auto& rt = engine::detail::Runtime::get();
+    bench::registerFrameScene();
+    bench::registerBackdropScene();
+    engine::gotoScene("frame");
+    bench::SoftwareScreen screen;
+    bench::RawDrawing raw(screen.renderer(), art, {}), rawScreenFormat(screen.renderer(), art, {.screenFormat = true});
+    for (int i = 0; i < 60; ++i) {  // caches filled, emitters in their steady state
+        eng.frames(1);
+        screen.drawStage(rt);
+    }
+
+    // The baselines must draw the very picture the engine draws.
+    screen.drawStage(rt);
+    bench::SurfacePtr enginePicture(SDL_DuplicateSurface(screen.surface()));
+    raw.record(rt);
+    raw.draw();
+    const double differ = bench::differingPixels(enginePicture.get(), screen.surface());
+
+    std::vector<double> update, draw, total, rawDraw, rawFast, particles;
+    auto timeRaw = [&](bench::RawDrawing& r, std::vector<double>& out) {
+        r.record(rt);
+        const double r0 = cpuMs();
+        r.draw();
+        out.push_back(cpuMs() - r0);
+    };
+    for (int i = 0; i < 900; ++i) {
+        // In turns, so that none always finds the caches warm.
+        if (i % 3 == 1) timeRaw(raw, rawDraw);
+        if (i % 3 == 2) timeRaw(rawScreenFormat, rawFast);
+        const double c0 = cpuMs();
+        eng.frames(1);
+        const double c1 = cpuMs();
+        screen.drawStage(rt);
+        const double c2 = cpuMs();
+        if (i % 3 == 0) timeRaw(raw, rawDraw);
+        if (i % 3 != 2) timeRaw(rawScreenFormat, rawFast);
+        update.push_back(c1 - c0);
+        draw.push_back(c2 - c1);
+        total.push_back(c2 - c0);
+        particles.push_back(engine::particles::liveParticles());
+    }
+    const auto u = statsOf(update), d = statsOf(draw), t = statsOf(total), r = statsOf(rawDraw), f = statsOf(rawFast),
+               p = statsOf(particles);
+    row("update + draw, CPU (median)", ms(t.median), "<= 2 ms", t.median <= 2);
+    note("  mean / 95th percentile", ms(t.mean) + " / " + ms(t.p95));
+    note("  update (median)", ms(u.median));
+    note("  draw (median)", ms(d.median));
+    note("raw SDL calls, same textures (median)", ms(r.median));
+    const double share = (t.median - r.median) / r.median * 100, drawShare = (d.median - r.median) / r.median * 100;
+    char b[96];
+    std::snprintf(b, sizeof b, "%+.1f %%", share);
+    row("engine above raw SDL: (update+draw - raw) / raw", b, "<= 30 %", share <= 30);
+    std::snprintf(b, sizeof b, "%+.1f %%", drawShare);
+    note("  draw alone above raw SDL", b);
+    std::snprintf(b, sizeof b, "%zu, %.0f..%.0f", raw.size(), p.min, p.max);
+    note("  draw calls per frame, live particles", b);
+    std::snprintf(b, sizeof b, "%.3f %%", differ * 100);
+    note("  pixels where the baseline's picture differs", b);
+
+    // Where SDL's time goes: each part alone, less the clear.
+    raw.record(rt);
+    auto part = [&](Part which) {
+        std::vector<double> v;
+        for (int i = 0; i < 150; ++i) {
+            const double c0 = cpuMs();
+            raw.draw(which);
+            v.push_back(cpuMs() - c0);
+        }
+        return statsOf(v).median;
+    };
+    const double clear = part(Part::ClearOnly);
+    std::snprintf(b, sizeof b, "%.2f / %.2f / %.2f / %.2f ms", clear, part(Part::Images) - clear,
+                  part(Part::Texts) - clear, part(Part::Particles) - clear);
+    note("  raw: clear / images / texts / particles", b);
+    note("  raw, art converted to the screen's format", ms(f.median));
+
+    // A full-screen picture without alpha channel, as a painted backdrop is.
+    engine::gotoScene("backdrop");
+    eng.frames(1);
+    bench::RawDrawing unblended(screen.renderer(), art, {.opaqueUnblended = true});
+    std::vector<double> backdrop, backdropRaw;
+    for (int i = 0; i < 60; ++i) {
+        const double c0 = cpuMs();
+        screen.drawStage(rt);
+        backdrop.push_back(cpuMs() - c0);
+        timeRaw(unblended, backdropRaw);
+    }
+    note("one backdrop without alpha: engine draw", ms(statsOf(backdrop).median));
+    note("  the same drawn unblended with raw SDL", ms(statsOf(backdropRaw).median));
+}
+
+// ------------------------------------------------------------------ store
+
+void storeSave() {
+    std::printf("Store: save() of 400 keys (limit 1 ms before the flush)\n");
+    // save() writes, fsyncs and renames in one call; on tmpfs the syncs cost
+    // next to nothing, so what remains is serialising and writing.
+    auto timeSaves = [](const fs::path& base, int n) {
+        bench::TempFolder dir("talvex-bench-store", base);
+        engine::Store store = engine::Store::open(dir.path(), "settings");
+        for (int i = 0; i < 400; ++i) {
+            const std::string key = "ship.deck" + std::to_string(i % 7) + ".item" + std::to_string(i);
+            if (i % 3)
+                store.set(key, i * 1.25);
+            else
+                store.set(key, "state of item " + std::to_string(i) + " \xed\x95\x9c");
+        }
+        store.save();
+        std::vector<double> t;
+        for (int i = 0; i < n; ++i) {
+            store.set("ship.counter", i);
+            const double t0 = wallMs();
+            if (!store.save()) return std::vector<double>{};
+            t.push_back(wallMs() - t0);
+        }
+        return t;
+    };
+    const auto shm = timeSaves("/dev/shm", 300);
+    if (shm.empty()) {
+        row("save() on tmpfs (/dev/shm)", "failed", "<= 1 ms", false);
+    } else {
+        const auto s = statsOf(shm);
+        row("save() on tmpfs (/dev/shm) (median)", ms(s.median), "<= 1 ms", s.median <= 1);
+        note("  95th percentile", ms(s.p95));
+    }
+    const auto disk = timeSaves({}, 20);
+    if (!disk.empty()) note("save() on the temporary folder's disk, fsync included", ms(statsOf(disk).median));
+}
+
+// ------------------------------------------------------------------ memory
+
+void memory(const fs::path& art) {
+    std::printf("Memory across 1000 scene changes, after 100 to warm up (limit: no growth)\n");
+    engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art, 1});
+    auto& rt = engine::detail::Runtime::get();
+    bench::registerTourScenes();
+    engine::gotoScene("tour0");
+    bench::SoftwareScreen screen;
+    // Each change also draws a frame, so the renderer's caches take part.
+    auto change = [&] {
+        const int before = bench::tourVisits();
+        while (bench::tourVisits() == before) eng.frames(1);
+        eng.frames(10);
+        eng.tap(50, 150);
+        screen.drawStage(rt);
+    };
+    for (int i = 0; i < 100; ++i) change();
+    malloc_trim(0);
+    const long rss0 = statusKiB("VmRSS");
+    const auto heap0 = mallinfo2().uordblks;
+    const long long blocks0 = gLiveBlocks, bytes0 = gLiveBytes;
+    for (int i = 0; i < 1000; ++i) change();
+    const long long blocks = gLiveBlocks - blocks0, bytes = gLiveBytes - bytes0;
+    malloc_trim(0);
+    const long rss1 = statusKiB("VmRSS");
+    const auto heap1 = mallinfo2().uordblks;
+    char b[64];
+    std::snprintf(b, sizeof b, "%+lld (%+lld bytes)", blocks, bytes);
+    row("live C++ allocations, after - before", b, "0", blocks <= 0);
+    // malloc's own count moves by a few chunks with what its caches happen to hold.
+    std::snprintf(b, sizeof b, "%+lld bytes", static_cast<long long>(heap1) - static_cast<long long>(heap0));
+    note("  heap in use (mallinfo2), after - before", b);
+    std::snprintf(b, sizeof b, "%+ld KiB", rss1 - rss0);
+    note("  resident set (VmRSS), after - before", b);
+    std::snprintf(b, sizeof b, "%zu / %zu / %zu / %zu", rt.liveScenes.size(), rt.timers.size(), rt.transitions.size(),
+                  rt.frameJobs.size());
+    note("  live scenes / timers / transitions / frame jobs", b);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::set<std::string> only(argv + 1, argv + argc);
+    auto wanted = [&](const char* name) { return only.empty() || only.contains(name); };
+    std::printf("Engine speed on %ld CPUs, %s; SDL %d.%d.%d\n\n", sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(),
+                SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL);
+#ifdef TALVEX_BENCH_DEMO
+    const std::string demo = TALVEX_BENCH_DEMO;
+#else
+    const std::string demo;
+#endif
+#ifdef TALVEX_BENCH_GAME
+    const std::string game = TALVEX_BENCH_GAME;
+#else
+    const std::string game;
+#endif
+    // Start-up first: it must find the fonts closed, as a fresh start does.
+    if (wanted("startup")) startUp(demo, game);
+    const bench::ArtFolder art;
+    if (wanted("headless")) headlessRun(art.path());
+    if (wanted("frame")) frameCost(art.path());
+    if (wanted("store")) storeSave();
+    if (wanted("memory")) memory(art.path());
+    std::printf("\n%s\n", gAllWithin ? "Every figure is within its limit." : "Some figure MISSED its limit.");
+    return gAllWithin ? 0 : 1;
+}

@@ -161,7 +161,7 @@ void gotosavedscene() {
     const double id = value(Key::scene);
     for (const SavedSceneRow& row : kSavedScenes) {
         if (row.id != id) continue;
-        timerStash().put(row.timer, engine::startTimer(400, [scene = row.scene] { engine::gotoScene(scene); }));
+        timerStash().put(row.timer, engine::startTimer(400, [scene = std::string(row.scene)] { changeScene(scene); }));
         return;
     }
     // Only a damaged store gets here. The caller has already closed the

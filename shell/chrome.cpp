@@ -66,7 +66,7 @@ bool menubuttontouch(const engine::TouchEvent& e) {
     return true;
 }
 
-void switchtomenu() { engine::gotoScene("title"); }
+void switchtomenu() { changeScene("title"); }
 
 void attachChromeHandlers() {
     ui().menutouch.setTouchListener(menubuttontouch);

@@ -46,9 +46,16 @@ void changefadescene() {
 
 void resettransition() { setState(Key::transitioninprogress, 0); }
 
+void changeScene(const std::string& target) {
+    if (engine::gotoScene(target)) return;
+    transitionStash().cancel("onTouchMenu");
+    transitionStash().put("transitionfade", engine::transitionTo(ui().transitionfade, engine::Prop::Alpha, 0, 400));
+    resettransition();
+}
+
 void fadetoscene(std::string target, std::string_view stashName) {
     changefadescene();
-    transitionStash().put(stashName, engine::startTimer(400, [target = std::move(target)] { engine::gotoScene(target); }));
+    transitionStash().put(stashName, engine::startTimer(400, [target = std::move(target)] { changeScene(target); }));
 }
 
 void beginSceneChangeRun() { gStashes = std::make_unique<Stashes>(); }

@@ -33,6 +33,9 @@ void cancelAllTransitions();
 void changefadescene();
 // The reset timer's expiry: `transitioninprogress` back to 0.
 void resettransition();
+// Goes to the scene; where it does not exist, the curtain lifts again and
+// the scene-change flag drops, so the player is never left in the dark.
+void changeScene(const std::string& target);
 // The leave step: the curtain, then after 400 ms the target scene.
 void fadetoscene(std::string target, std::string_view stashName);
 

@@ -273,3 +273,19 @@ TEST_F(GameTest, IconTappedDuringAChangeIsClearedOnlyBeforeTheNewSceneIsCreated)
         TearDown();
     }
 }
+
+TEST_F(GameTest, LeavingForAPlaceNotBuiltLiftsTheCurtainAgain) {
+    startGame();
+    addRoom("rooma", 7, "nowhere");
+    engine::gotoScene("rooma");
+    eng->wait(800);
+    eng->tap(240, 160);
+    EXPECT_EQ(value(Key::transitioninprogress), 1);
+    eng->wait(400);
+    EXPECT_EQ(engine::currentScene(), "rooma");
+    EXPECT_EQ(value(Key::transitioninprogress), 0);
+    eng->wait(400);
+    EXPECT_FLOAT_EQ(curtain(), 0);
+    eng->tap(240, 160);  // the room's controls still answer
+    EXPECT_EQ(TestRoom::taps, 2);
+}

@@ -26,13 +26,15 @@ void hideinventoryui(ChromeForm form) {
     u.itemtext.setAlpha(0);
 }
 
-std::function<void()> leaveTo(std::string target) {
-    return [target = std::move(target)] { fadetoscene(target, "onhangarshuttleStart"); };
+std::function<void()> leaveTo(std::string target, std::string stashName) {
+    return [target = std::move(target), stashName = std::move(stashName)] { fadetoscene(target, stashName); };
 }
 
 engine::Object screenbackbutton(engine::Object view, BackButtonSpec spec) {
     engine::Object icon = engine::newImage(view, "images/mapback.png", 72, 55);
     icon.setPosition(36, 292);
+    std::vector<PulseMember> followers;
+    for (auto& f : spec.followers) followers.push_back({f, 61, 47});
     icon.setTouchListener([spec = std::move(spec)](const engine::TouchEvent& e) {
         if (e.phase != engine::TouchPhase::Began) return true;
         if (value(Key::transitioninprogress) != 0) return true;
@@ -43,7 +45,7 @@ engine::Object screenbackbutton(engine::Object view, BackButtonSpec spec) {
         if (spec.leave) spec.leave();
         return true;
     });
-    pulsecycle({icon, 61, 47});
+    pulsecycle({icon, 61, 47}, std::move(followers), "datapadgrowd1", "datapadgrowd2");
     return icon;
 }
 

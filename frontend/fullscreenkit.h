@@ -17,16 +17,20 @@ enum class ChromeForm { full, datapad };
 // touch areas (the data-pad form leaves the bar, map button and areas alone).
 void hideinventoryui(ChromeForm form = ChromeForm::full);
 
+struct PulseMember;
+
 struct BackButtonSpec {
     std::function<void()> leave{};  // what the tap does once it is let through (fadetoscene ...)
     engine::Sound sound{};          // played on the tap
     int channel = 0;              // 0: any free channel
     bool stopChannelFirst = false;
+    // Images that pulse in step with the icon (the how-to-play next arrow).
+    std::vector<engine::Object> followers{};
 };
 // The pulsing back icon at the lower left; the tap acts only while no scene change runs.
 engine::Object screenbackbutton(engine::Object view, BackButtonSpec spec);
 // The leave of a back icon to a named scene.
-std::function<void()> leaveTo(std::string target);
+std::function<void()> leaveTo(std::string target, std::string stashName = "onhangarshuttleStart");
 
 // On a tall phone, each element's vertical centre takes its tall value.
 void tallphoneshift(std::initializer_list<std::pair<engine::Object, float>> tallY);

@@ -49,12 +49,13 @@ class HowToPlay : public FullScreen {
         ui().uihint.setAlpha(0);
         page_ = 1;
         engine::newImage(view, "images/optionslaunguagebg.jpg", 480, 320).setPosition(240, 160);
-        backIcon_ = screenbackbutton(view, {leaveTo("title"), sounds().touchsound});
-        engine::nameObject("howtoback", backIcon_);
         next_ = engine::newImage(view, "images/mapback.png", 72, 55);
         next_.setPosition(444, 292);
         next_.setRotation(180);
         engine::nameObject("howtonext", next_);
+        // The next arrow pulses in step with the back icon.
+        backIcon_ = screenbackbutton(view, {.leave = leaveTo("title"), .sound = sounds().touchsound, .followers = {next_}});
+        engine::nameObject("howtoback", backIcon_);
 
         for (std::size_t i = 0; i < kPictures.size(); ++i) {
             if (i == kMarkerBelow) {
@@ -81,8 +82,6 @@ class HowToPlay : public FullScreen {
         engine::nameObject("howtoline2", line2_);
 
         pageOneCycle();
-        // The arrow pulses in step with the back icon: both loops start now.
-        pulsecycle({next_, 61, 47}, {}, "nextarrowshrink", "nextarrowgrow");
         tallphoneshift({{backIcon_, 267}, {next_, 267}});
     }
 

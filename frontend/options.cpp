@@ -133,7 +133,7 @@ class Options : public FullScreen {
         engine::nameObject("optionsyes", yes_);
         engine::nameObject("optionsno", no_);
 
-        backIcon_ = screenbackbutton(view, {[] { fadetoscene("title", "onTouchhalledoor"); }, back_});
+        backIcon_ = screenbackbutton(view, {leaveTo("title", "onTouchhalledoor"), back_});
         engine::nameObject("optionsback", backIcon_);
         tallphoneshift({{backIcon_, 267}});
 

@@ -56,7 +56,7 @@ class OptionsLanguage : public FullScreen {
         heading_ = engine::newText(view, tr("Language", state().language), 240, 93, 16);
         engine::nameObject("langheading", heading_);
 
-        backIcon_ = screenbackbutton(view, {[] { fadetoscene("options", "onTouchhalledoor"); }, back_});
+        backIcon_ = screenbackbutton(view, {leaveTo("options", "onTouchhalledoor"), back_});
         engine::nameObject("langback", backIcon_);
         tallphoneshift({{backIcon_, 267}});
         showChoice();

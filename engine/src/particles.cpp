@@ -51,6 +51,7 @@ struct Particle {
     // The state at the last update, for drawing.
     float x = 0, y = 0, rot = 0, opacity = 1, scale = 1;
     float r = 255, g = 255, b = 255;
+    float r0 = 255, g0 = 255, b0 = 255;  // the colour at birth
 };
 
 struct Emitter {
@@ -119,9 +120,9 @@ void evaluate(Particle& p, double ageMs) {
                     t.scaleChange * a;
     p.scale = std::max(0.0f, s);
 
-    p.r = std::clamp(255.0f + t.colorChange[0] * a, 0.0f, 255.0f);
-    p.g = std::clamp(255.0f + t.colorChange[1] * a, 0.0f, 255.0f);
-    p.b = std::clamp(255.0f + t.colorChange[2] * a, 0.0f, 255.0f);
+    p.r = std::clamp(p.r0 + t.colorChange[0] * a, 0.0f, 255.0f);
+    p.g = std::clamp(p.g0 + t.colorChange[1] * a, 0.0f, 255.0f);
+    p.b = std::clamp(p.b0 + t.colorChange[2] * a, 0.0f, 255.0f);
 }
 
 void drawParticles(const Emitter& e, Painter& painter, const Affine& world, float alpha) {
@@ -156,6 +157,17 @@ public:
         }
         // In place, so emitters that carry the type take the new values.
         slot->type = std::move(type);
+    }
+
+    void setStartColor(std::string_view name, float r, float g, float b) {
+        auto it = types_.find(std::string(name));
+        if (it == types_.end() || !it->second) {
+            log("particles: no particle type \"" + std::string(name) + "\"");
+            return;
+        }
+        it->second->type.color[0] = r;
+        it->second->type.color[1] = g;
+        it->second->type.color[2] = b;
     }
 
     void createEmitter(std::string name, Object parent, float x, float y, float heading, bool loop) {
@@ -398,6 +410,9 @@ private:
         p.rot0 = t.rotationSpread * (u3 - 0.5f) + (t.emitterRotation ? e.heading : 0.0f);
         p.opacity0 = std::clamp(t.opacity + t.opacityVariation * (2 * u4 - 1), 0.0f, 1.0f);
         p.scale0 = std::max(0.0f, t.scale + t.scaleVariation * (2 * u5 - 1));
+        p.r0 = t.color[0];
+        p.g0 = t.color[1];
+        p.b0 = t.color[2];
         evaluate(p, rt_.now() - birthMs);
         e.particles.push_back(p);
     }
@@ -497,6 +512,10 @@ using detail::particleSystem;
 
 void defineType(std::string name, ParticleType type) {
     if (auto* s = particleSystem("defineType")) s->defineType(std::move(name), std::move(type));
+}
+
+void setStartColor(std::string_view type, float r, float g, float b) {
+    if (auto* s = particleSystem("setStartColor")) s->setStartColor(type, r, g, b);
 }
 
 void createEmitter(std::string name, Object parent, float x, float y, float heading, bool loop) {

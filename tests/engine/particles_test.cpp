@@ -769,3 +769,23 @@ TEST(ParticlePerformance, ThreeHundredParticlesUpdateQuickly) {
     EXPECT_LT(perFrameMs, 0.3) << "per frame: " << perFrameMs << " ms";
     RecordProperty("perFrameUs", static_cast<int>(perFrameMs * 1000));
 }
+
+TEST(ParticleLook, EachParticleKeepsTheStartColourOfItsBirth) {
+    HeadlessEngine eng;
+    ParticleType t = still();
+    t.color[0] = 255;
+    t.color[1] = 200;
+    t.color[2] = 150;
+    t.colorChange[1] = -30;
+    oneEmitter(t, 30, 1000, 0, false);
+    fx::start("e");
+    eng.frames(1);
+    fx::setStartColor("t", 255, 0, 0);  // later births only
+    eng.frames(kFps - 1);
+    auto ps = detail::particlesOf("e");
+    ASSERT_GE(ps.size(), 2u);
+    // The first was born orange and has aged about a second; the last was born red.
+    EXPECT_NEAR(ps.front().tint.g, (200 - 30 * (kFps - 1) / 30.0) / 255.0, 0.02);
+    EXPECT_NEAR(ps.back().tint.g, 0, 1e-6);
+    EXPECT_NEAR(ps.back().tint.b, 0, 1e-6);
+}

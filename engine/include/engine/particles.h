@@ -35,12 +35,15 @@ struct ParticleType {
     float shapeExtent = 0;  // ring radius or line length
     bool removeOffScreen = false;
     bool additive = false;
+    float color[3] = {255, 255, 255};  // at birth, 0-255 scale
     float colorChange[3] = {0, 0, 0};  // per second, 0-255 scale
 };
 
 namespace particles {
 
 void defineType(std::string name, ParticleType type);
+// The colour new particles of a type are born with; those alive keep theirs.
+void setStartColor(std::string_view type, float r, float g, float b);
 // Heading in degrees: 0 up, 90 right, 180 down, 270 left.
 void createEmitter(std::string name, Object parent, float x, float y, float heading, bool loop);
 void attach(std::string_view emitter, std::string_view type, float ratePerSecond, double durationMs,

@@ -291,25 +291,9 @@ void Runtime::step() {
     const double t = now();
     constexpr double kEps = 1e-6;
 
-    // Timers due by now, by due time, then by start order. Timers started
-    // while these run wait for the next frame.
-    std::vector<std::shared_ptr<TimerJob>> due;
-    for (auto& tm : timers)
-        if (!tm->done && tm->due <= t + kEps) due.push_back(tm);
-    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-    });
-    for (auto& tm : due) {
-        if (tm->done) continue;  // cancelled by an earlier one
-        tm->done = true;
-        auto fn = std::move(tm->fn);
-        tm->fn = nullptr;
-        runAs(tm->owner, fn);
-        collectGarbage();
-    }
-    std::erase_if(timers, [](const auto& tm) { return tm->done; });
-
-    // Transitions, in the order they started; completions after all values are set.
+    // Transitions first, in the order they started, completions after all
+    // values are set: a fade and a timer that end together (a curtain and the
+    // scene change it hides) end in that order.
     std::vector<std::shared_ptr<TransitionJob>> finished;
     const std::size_t count = transitions.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -347,6 +331,24 @@ void Runtime::step() {
         }
     }
     std::erase_if(transitions, [](const auto& tr) { return tr->done; });
+
+    // Timers due by now, by due time, then by start order. Timers started
+    // while these run wait for the next frame.
+    std::vector<std::shared_ptr<TimerJob>> due;
+    for (auto& tm : timers)
+        if (!tm->done && tm->due <= t + kEps) due.push_back(tm);
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
+    });
+    for (auto& tm : due) {
+        if (tm->done) continue;  // cancelled by an earlier one
+        tm->done = true;
+        auto fn = std::move(tm->fn);
+        tm->fn = nullptr;
+        runAs(tm->owner, fn);
+        collectGarbage();
+    }
+    std::erase_if(timers, [](const auto& tm) { return tm->done; });
 
     // Frame listeners, in the order they were added.
     const std::size_t fcount = frameJobs.size();

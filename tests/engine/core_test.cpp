@@ -439,3 +439,19 @@ TEST_F(SceneTest, EngineEndsCleanlyWithAnOverlayShown) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.destroy"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "ov.destroy"), 1);
 }
+
+TEST(Timers, AFadeEndingWithATimerEndsFirst) {
+    engine::testing::HeadlessEngine eng;
+    Object curtain = newRect({}, 240, 160, 480, 320);
+    curtain.setAlpha(0);
+    std::vector<std::string> order;
+    float alphaWhenTimerFired = -1;
+    transitionTo(curtain, Prop::Alpha, 1, 400, Ease::Linear, [&] { order.push_back("fade"); });
+    startTimer(400, [&] {
+        order.push_back("timer");
+        alphaWhenTimerFired = curtain.alpha();
+    });
+    eng.wait(400);
+    EXPECT_EQ(order, (std::vector<std::string>{"fade", "timer"}));
+    EXPECT_FLOAT_EQ(alphaWhenTimerFired, 1);
+}

@@ -29,7 +29,7 @@ namespace game {
 // own family and sit between `base` and `itemflags`; they are not Keys.
 enum class Family : std::uint8_t {
     shell,      // shell and front end, 8 (+ 6 additions)
-    dialogue,   // diag<x> and diagactive<x>, 16
+    dialogue,   // diag<x> and diagactive<x>, 16 (+ the two of each late ending)
     datapad,    // <x>datapad, 6
     aft,        // ship aft section (subsystem 5), 30
     mid,        // ship midsection (subsystem 7), 14

@@ -27,7 +27,7 @@ TEST_F(GameTest, ResetWritesEveryKeyBackButTheMusicPlayingFlags) {
     startGame();
     for (const SavedKey& k : savedKeys()) progress(k.key, otherValue(k));
     for (int s = 1; s <= kSlotCount; ++s) progressSlot(s, "battery");
-    box().set("diagendarmy", 4);  // written by a scene, outside the catalogue
+    box().set("languagekorean", 4);  // a key outside the catalogue
     box().save();
     state().language = "ja";
     changesound();
@@ -60,7 +60,7 @@ TEST_F(GameTest, ResetWritesEveryKeyBackButTheMusicPlayingFlags) {
         EXPECT_EQ(slot(s), "none");
         EXPECT_EQ(saved.at(slotKey(s)), engine::StoreValue::of(std::string("none")));
     }
-    EXPECT_EQ(box().get("diagendarmy"), engine::StoreValue::of(4.0));
+    EXPECT_EQ(box().get("languagekorean"), engine::StoreValue::of(4.0));
     EXPECT_EQ(state().language, "ja");
     EXPECT_FLOAT_EQ(engine::channelVolume(1), 0.5f);
     for (int ch = 2; ch <= engine::kChannelCount; ++ch) EXPECT_FLOAT_EQ(engine::channelVolume(ch), 1.0f) << ch;

@@ -13,6 +13,10 @@
 // also counts fifteen keys (10 at 0, 5 at 1) that no scene of this game reads,
 // among them language flags other than `languageenglish` that nothing names.
 // They are left out.
+//   * Beyond the save file, the four dialogue keys that the manufacturing and
+//     army endings write (diagendmanu, diagactiveendmanu, diagendarmy,
+//     diagactiveendarmy), in the catalogue so that the load and the reset
+//     cover them: 373 + 4 = 377.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,7 @@ const std::vector<std::string> kItemIdsWithFlags{
 const std::set<std::string> kAdditions{
     "titlemusicplaying", "gamemusicplaying", "intromusicplaying", "endmusicplaying", "mapisactive",
     "languageenglish",   "damagedsuitpickup", "damagedsuitselected", "damagedsuitremove",
+    "diagendmanu",       "diagactiveendmanu", "diagendarmy",         "diagactiveendarmy",
 };
 
 TEST(SavedKeys, CatalogueIsTheCoreKeysAndTheNamedAdditions) {
@@ -118,11 +123,21 @@ TEST(SavedKeys, CoreNewGameValues) {
 }
 
 TEST(SavedKeys, NewGameValuesOfTheAdditions) {
-    // languageenglish starts at 1; every other extra key starts at 0 (the
-    // music flags hold their default 0).
+    // languageenglish and the endings' dialogue keys start at 1; every other
+    // extra key starts at 0 (the music flags hold their default 0). All are
+    // flags but the endings' two page counters.
+    const std::set<std::string> startAtOne{"languageenglish", "diagendmanu", "diagactiveendmanu", "diagendarmy",
+                                           "diagactiveendarmy"};
+    const std::set<std::string> counters{"diagendmanu", "diagendarmy"};
     for (const SavedKey* k : withFlag(kAdded)) {
-        EXPECT_EQ(k->newGame, k->name == "languageenglish" ? 1 : 0) << k->name;
-        EXPECT_TRUE(k->isFlag()) << k->name;
+        const std::string name(k->name);
+        EXPECT_EQ(k->newGame, startAtOne.contains(name) ? 1 : 0) << k->name;
+        EXPECT_EQ(k->isFlag(), !counters.contains(name)) << k->name;
+    }
+    for (const char* name : {"diagendmanu", "diagactiveendmanu", "diagendarmy", "diagactiveendarmy"}) {
+        EXPECT_EQ(byName(name).family, Family::dialogue) << name;
+        EXPECT_TRUE(byName(name).writtenByReset()) << name;
+        EXPECT_TRUE(byName(name).loadedIntoState()) << name;
     }
 }
 
@@ -142,6 +157,7 @@ TEST(SavedKeys, DialogueStepsAndFlags) {
     const std::vector<Row> rows{
         {"shuttle", 1, 1, 3, 1}, {"crewman", 0, 0, 11, 0}, {"screen", 1, 1, 10, 1}, {"landed", 1, 1, 4, 1},
         {"byos", 0, 0, 17, 0},   {"end", 1, 1, 15, 1},     {"endbase", 1, 1, 3, 1}, {"magnus", 1, 1, 7, 1},
+        {"endmanu", 1, 1, 3, 1}, {"endarmy", 1, 1, 3, 1},
     };
     for (const Row& r : rows) {
         const SavedKey& step = byName("diag" + r.x);
@@ -215,13 +231,14 @@ TEST(SavedKeys, ResetLoadAndStartUpExceptions) {
               (std::set<std::string>{"damagedsuitpickup", "damagedsuitselected", "damagedsuitremove"}));
     EXPECT_EQ(namesOf(withFlag(kZeroAtStart)), (std::set<std::string>{"mapisactive"}));
     // Counted with the ten slots: written by the reset
-    // 364 + 9 - 4 (of 388: 384), loaded at start-up 364 + 9 - 3 (of 388: 385).
+    // 364 + 9 - 4 (of 388: 384), loaded at start-up 364 + 9 - 3 (of 388: 385),
+    // each with the endings' four dialogue keys besides.
     const auto written = std::count_if(savedKeys().begin(), savedKeys().end(),
                                        [](const SavedKey& k) { return k.writtenByReset(); });
     const auto loaded = std::count_if(savedKeys().begin(), savedKeys().end(),
                                       [](const SavedKey& k) { return k.loadedIntoState(); });
-    EXPECT_EQ(written + kSlotCount, 364 + 9 - 4);
-    EXPECT_EQ(loaded + kSlotCount, 364 + 9 - 3);
+    EXPECT_EQ(written + kSlotCount, 364 + 9 - 4 + 4);
+    EXPECT_EQ(loaded + kSlotCount, 364 + 9 - 3 + 4);
 }
 
 TEST(SavedKeys, KeysNeverChangedInPlay) {
@@ -258,7 +275,7 @@ TEST(SavedKeys, NamesAreUniqueLowercaseAndRoundTrip) {
     EXPECT_FALSE(findKey("hangarcrateope").has_value());
     EXPECT_FALSE(findKey("").has_value());
     EXPECT_FALSE(findKey("items[1]").has_value());
-    EXPECT_FALSE(findKey("diagendarmy").has_value());  // written by a scene, outside the schema
+    EXPECT_EQ(findKey("diagendarmy"), Key::diagendarmy);  // an addition: written by its scene, in the catalogue
     EXPECT_FALSE(findKey("vialpickup").has_value());
 }
 

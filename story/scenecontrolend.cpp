@@ -1,0 +1,115 @@
+// "scenecontrolend": the control room as the grenade lands. The android and
+// the commander shift back and forth in looping frame animations; one second
+// in, the explosion goes off at the commander and the picture of him down
+// fades in over his figure. It takes no input: 4900 ms after it was created
+// the chain has gone on to "sceneplanetbaseend".
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/time.h"
+#include "frontend/fullscreenkit.h"
+#include "scenekit/hotspot.h"
+#include "scenekit/particlefx.h"
+#include "shell/flickreel.h"
+#include "shell/scenechange.h"
+#include "shell/scenecontract.h"
+#include "shell/scenes.h"
+
+namespace game {
+
+namespace {
+
+struct FigureLook {
+    const char* stem;  // the frames stem1.jpg to stem11.jpg
+    kit::Area area;
+    const char* name;  // of its timers, and for the test driver
+};
+constexpr FigureLook kAndroid{"images/syrusendanim", {147, 168, 90, 144}, "syrusendanim"};
+constexpr FigureLook kCommander{"images/comendanim", {265, 167, 94, 138}, "comendanim"};
+constexpr int kFigureFrames = 11;
+constexpr double kFigureSpeed = 8, kOutMs = 2000, kBackMs = 3000;
+
+constexpr kit::Area kCommanderDown{292, 156, 158, 240};  // covers the commander's figure entirely
+constexpr float kExplosionX = 281, kExplosionY = 197;
+constexpr double kExplosionAtMs = 1000, kExplosionMs = 500, kDownFadeMs = 500, kLeaveAfterStopMs = 3000;
+
+// One figure: a forward run out and a reverse run back, each held on its last
+// image until the other takes over, so the figure never jumps.
+class Figure {
+public:
+    Figure() = default;
+    Figure(engine::Object view, const FigureLook& look) : name_(look.name) {
+        forward_ = kit::reel(view, look.stem, 1, kFigureFrames, look.area);
+        std::vector<std::string> files;
+        for (int n = kFigureFrames; n >= 1; --n) files.push_back(look.stem + std::to_string(n) + ".jpg");
+        reverse_ = FlickReel::newAnim(view, std::move(files), look.area.w, look.area.h);
+        reverse_.object().setPosition(look.area.x, look.area.y);
+        forward_.object().setAlpha(0);
+        reverse_.object().setAlpha(0);
+        engine::nameObject(name_, forward_.object());
+        engine::nameObject(name_ + "reverse", reverse_.object());
+    }
+
+    void forwardStep() {
+        forward_.play(kFigureSpeed, PlayOptions{.startFrame = 1, .endFrame = kFigureFrames, .loop = 1});
+        forward_.object().setAlpha(1);
+        reverse_.object().setAlpha(0);
+        kit::after(name_, kOutMs, [this] { reverseStep(); });
+    }
+
+    void reverseStep() {
+        reverse_.play(kFigureSpeed, PlayOptions{.startFrame = 1, .endFrame = kFigureFrames, .loop = 1});
+        forward_.object().setAlpha(0);
+        reverse_.object().setAlpha(1);
+        kit::after(name_, kBackMs, [this] { forwardStep(); });
+    }
+
+private:
+    std::string name_;
+    FlickReel forward_, reverse_;
+};
+
+class SceneControlEnd : public FullScreen {
+    void build(engine::Object view) override {
+        useParticles();
+        hideinventoryui();
+        explodesound_ = loadSound("sounds/explode.mp3");
+
+        kit::picture(view, "images/basecontrolroom.jpg", {240, 160, 480, 320});
+        android_ = Figure(view, kAndroid);
+        commander_ = Figure(view, kCommander);
+        down_ = kit::picture(view, "images/commanderdown.jpg", kCommanderDown);
+        down_.setAlpha(0);
+        engine::nameObject("commanderdown", down_);
+        // Above the pictures, where the blast can be seen.
+        explosion_ = kit::explosionfx(view, {.x = kExplosionX, .y = kExplosionY, .emitter = "explosionE1", .heading = 90});
+
+        kit::after("explosionstart", kExplosionAtMs, [this] { explode(); });
+        kit::after(kAndroid.name, kExplosionAtMs, [this] { android_.forwardStep(); });
+        commander_.forwardStep();
+    }
+
+    void explode() {
+        engine::play(explodesound_);
+        explosion_.start();
+        kit::after("explosionstop", kExplosionMs, [this] {
+            explosion_.stop();
+            transitionStash().put("commanderdown", engine::transitionTo(down_, engine::Prop::Alpha, 1, kDownFadeMs));
+            kit::after("explosionend", kLeaveAfterStopMs, [] { fadetoscene("sceneplanetbaseend", "onhangarshuttleStart"); });
+        });
+    }
+
+    engine::Sound explodesound_;
+    Figure android_, commander_;
+    engine::Object down_;
+    kit::Emitters explosion_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> makeScenecontrolend() { return std::make_unique<SceneControlEnd>(); }
+
+}  // namespace game

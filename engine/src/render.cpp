@@ -163,7 +163,7 @@ public:
             TTF_Font* f = FontLibrary::instance().font(px);
             if (f && !n.text.empty()) {
                 SDL_Surface* s = n.wrapped ? TTF_RenderUTF8_Blended_Wrapped(f, n.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                                            static_cast<Uint32>(std::max(1, wrapPx)))
+                                                                            static_cast<Uint32>(wrapLengthPx(f, n.text, wrapPx)))
                                            : TTF_RenderUTF8_Blended(f, n.text.c_str(), SDL_Color{255, 255, 255, 255});
                 if (s) {
                     t.tex = textureFromSurface(r_, s);
@@ -346,7 +346,7 @@ public:
                         ClipRect box = c;
                         float wx0, wy0, wx1, wy1;
                         world.apply(x0, y0, wx0, wy0);
-                        world.apply(x1, y1, wx1, wy1);
+                        world.apply(std::max(x1, x0 + tw), y1, wx1, wy1);  // a whole word may overflow
                         box = box.intersect({std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1)});
                         setClip(box);
                         quad(t->tex, bx0, by0, bx0 + tw, by0 + th, world, alpha, false, n.color);

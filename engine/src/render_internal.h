@@ -25,4 +25,9 @@ private:
     std::map<int, TTF_Font*> fonts_;
 };
 
+// The width a wrapped text breaks its lines at: its box's, except that a
+// single short word wider than the box stays whole and overflows rather than
+// breaking between its letters.
+int wrapLengthPx(TTF_Font* font, const std::string& text, int boxPx);
+
 }  // namespace engine::detail

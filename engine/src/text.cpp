@@ -80,6 +80,17 @@ TTF_Font* FontLibrary::font(int pixelSize) {
     return f;
 }
 
+int wrapLengthPx(TTF_Font* font, const std::string& text, int boxPx) {
+    boxPx = std::max(1, boxPx);
+    if (!font || text.find_first_of(" \t\n") != std::string::npos) return boxPx;
+    int codepoints = 0;
+    for (unsigned char ch : text) codepoints += (ch & 0xC0) != 0x80;
+    if (codepoints > 16) return boxPx;  // a sentence without spaces (Japanese) must still wrap
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return boxPx;
+    return std::max(boxPx, w);
+}
+
 bool measureText(const std::string& text, float size, bool wrapped, float wrapWidth, float& w, float& h) {
     TTF_Font* f = FontLibrary::instance().font(static_cast<int>(std::lround(size * kMeasureScale)));
     if (!f) {
@@ -93,8 +104,9 @@ bool measureText(const std::string& text, float size, bool wrapped, float wrapWi
         return true;
     }
     if (wrapped) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                         static_cast<Uint32>(wrapWidth * kMeasureScale));
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+            f, text.c_str(), SDL_Color{255, 255, 255, 255},
+            static_cast<Uint32>(wrapLengthPx(f, text, static_cast<int>(wrapWidth * kMeasureScale))));
         if (!s) return false;
         w = static_cast<float>(s->w) / kMeasureScale;
         h = static_cast<float>(s->h) / kMeasureScale;

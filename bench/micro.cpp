@@ -89,13 +89,7 @@ BENCHMARK(SceneChange)->Unit(benchmark::kMicrosecond);
 void StoreSave400(benchmark::State& state) {
     bench::TempFolder dir("talvex-bench-store", "/dev/shm");
     engine::Store store = engine::Store::open(dir.path(), "settings");
-    for (int i = 0; i < 400; ++i) {
-        const std::string key = "ship.deck" + std::to_string(i % 7) + ".item" + std::to_string(i);
-        if (i % 3)
-            store.set(key, i * 1.25);
-        else
-            store.set(key, "state of item " + std::to_string(i));
-    }
+    bench::fillStore400(store);
     for (auto _ : state)
         if (!store.save()) state.SkipWithError("save failed");
 }

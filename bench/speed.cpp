@@ -320,13 +320,7 @@ void storeSave() {
     auto timeSaves = [](const fs::path& base, int n) {
         bench::TempFolder dir("talvex-bench-store", base);
         engine::Store store = engine::Store::open(dir.path(), "settings");
-        for (int i = 0; i < 400; ++i) {
-            const std::string key = "ship.deck" + std::to_string(i % 7) + ".item" + std::to_string(i);
-            if (i % 3)
-                store.set(key, i * 1.25);
-            else
-                store.set(key, "state of item " + std::to_string(i) + " \xed\x95\x9c");
-        }
+        bench::fillStore400(store);
         store.save();
         std::vector<double> t;
         for (int i = 0; i < n; ++i) {

@@ -504,4 +504,14 @@ double differingPixels(SDL_Surface* a, SDL_Surface* b) {
     return static_cast<double>(differ) / (static_cast<double>(a->w) * a->h);
 }
 
+void fillStore400(engine::Store& store) {
+    for (int i = 0; i < 400; ++i) {
+        const std::string key = "ship.deck" + std::to_string(i % 7) + ".item" + std::to_string(i);
+        if (i % 3)
+            store.set(key, i * 1.25);
+        else
+            store.set(key, "state of item " + std::to_string(i) + " \xed\x95\x9c");
+    }
+}
+
 }  // namespace bench

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/store.h"
 #include "runtime.h"
 
 namespace bench {
@@ -157,6 +158,9 @@ private:
     bool clipped_ = false;
     SDL_Rect clip_{};
 };
+
+// 400 keys as a saved game holds them: numbers, and strings with some Hangul.
+void fillStore400(engine::Store& store);
 
 // Fraction of pixels that differ between two surfaces of the same size.
 double differingPixels(SDL_Surface* a, SDL_Surface* b);

@@ -35,17 +35,21 @@ const char* musicFile(Music m) {
     return "";
 }
 
-// Every switch: stop channel 1, release the outgoing stream, load the
-// incoming one and loop it on channel 1 from its beginning.
-void switchMusic(Music incoming) {
-    engine::stopChannel(1);
-    gSounds->stream.release();
+// Loads the stream and loops it on channel 1 from its beginning.
+void loopMusic(Music incoming) {
     gSounds->stream = engine::loadStream(musicFile(incoming));
     gSounds->music = incoming;
     engine::PlayOptions o;
     o.channel = 1;
     o.loops = -1;
     engine::play(gSounds->stream, o);
+}
+
+// Every switch: stop channel 1, release the outgoing stream, then the incoming one.
+void switchMusic(Music incoming) {
+    engine::stopChannel(1);
+    gSounds->stream.release();
+    loopMusic(incoming);
 }
 
 }  // namespace
@@ -71,14 +75,7 @@ void stopsound() {
 
 Music currentMusic() { return gSounds->music; }
 
-void starttitle() {
-    gSounds->stream = engine::loadStream(musicFile(Music::title));
-    gSounds->music = Music::title;
-    engine::PlayOptions o;
-    o.channel = 1;
-    o.loops = -1;
-    engine::play(gSounds->stream, o);
-}
+void starttitle() { loopMusic(Music::title); }
 void titletogame() { switchMusic(Music::game); }
 void titletointro() { switchMusic(Music::intro); }
 void titletoplanet() { switchMusic(Music::planet); }

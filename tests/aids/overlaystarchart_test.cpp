@@ -18,29 +18,12 @@
 #include "shell/scenecontract.h"
 #include "shell/state.h"
 #include "shell/talvexgame.h"
+#include "tests/shell/gamefixture.h"
 
 namespace game {
 namespace {
 
-// A location whose whole screen is one hotspot that counts what reaches it,
-// and that keeps a timer of its own running.
-class Room : public LocationScene {
-public:
-    explicit Room(int id) : LocationScene(id) {}
-    static inline int began = 0, other = 0, ticks = 0;
-
-protected:
-    void build(engine::Object view) override {
-        engine::Object spot = engine::newRect(view, 240, 160, 480, 320);
-        spot.setVisible(false);
-        spot.setHitTestable(true);
-        spot.setTouchListener([](const engine::TouchEvent& e) {
-            ++(e.phase == engine::TouchPhase::Began ? began : other);
-            return true;
-        });
-        engine::startTimer(600, [] { ++ticks; });
-    }
-};
+using Room = gametest::CountingRoom;
 
 constexpr float kChartX = 240, kChartY = 131;  // a point on the chart
 constexpr float kBesideX = 30, kBesideY = 150;  // beside it, on the scene
@@ -55,7 +38,7 @@ protected:
         engine::registerScene("navcenter", [] { return std::make_unique<Room>(66); });
         engine::gotoScene("bridge");
         eng->wait(500);
-        Room::began = Room::other = Room::ticks = 0;
+        Room::reset();
         hold("starchart", 1);
         hold("codedisk", 2);
     }

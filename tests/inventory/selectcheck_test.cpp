@@ -20,28 +20,13 @@
 #include "shell/scenecontract.h"
 #include "shell/state.h"
 #include "shell/talvexgame.h"
+#include "tests/shell/gamefixture.h"
 #include "shell/translations.h"
 
 namespace game {
 namespace {
 
-// A location whose whole screen is one hotspot that counts what reaches it.
-class Room : public LocationScene {
-public:
-    Room() : LocationScene(1) {}
-    static inline int began = 0, other = 0;
-
-protected:
-    void build(engine::Object view) override {
-        engine::Object spot = engine::newRect(view, 240, 160, 480, 320);
-        spot.setVisible(false);
-        spot.setHitTestable(true);
-        spot.setTouchListener([](const engine::TouchEvent& e) {
-            ++(e.phase == engine::TouchPhase::Began ? began : other);
-            return true;
-        });
-    }
-};
+using Room = gametest::CountingRoom;
 
 class SelectCheck : public ::testing::Test {
 protected:
@@ -49,10 +34,10 @@ protected:
         eng = std::make_unique<engine::testing::HeadlessEngine>();
         play = std::make_unique<TalvexGame>();
         play->start();
-        engine::registerScene("room", [] { return std::make_unique<Room>(); });
+        engine::registerScene("room", [] { return std::make_unique<Room>(1); });
         engine::gotoScene("room");
         eng->wait(500);
-        Room::began = Room::other = 0;
+        Room::reset();
     }
     void TearDown() override {
         eng.reset();

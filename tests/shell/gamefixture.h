@@ -45,6 +45,27 @@ private:
     std::string target_;
 };
 
+// A location whose whole screen is one hotspot that counts what reaches it,
+// with a timer of its own running, to show what a change does to the scene beneath.
+class CountingRoom : public game::LocationScene {
+public:
+    explicit CountingRoom(int id) : LocationScene(id) {}
+    static inline int began = 0, other = 0, ticks = 0;
+    static void reset() { began = other = ticks = 0; }
+
+protected:
+    void build(engine::Object view) override {
+        engine::Object spot = engine::newRect(view, 240, 160, 480, 320);
+        spot.setVisible(false);
+        spot.setHitTestable(true);
+        spot.setTouchListener([](const engine::TouchEvent& e) {
+            ++(e.phase == engine::TouchPhase::Began ? began : other);
+            return true;
+        });
+        engine::startTimer(600, [] { ++ticks; });
+    }
+};
+
 class GameTest : public ::testing::Test {
 protected:
     void startGame(engine::testing::Options opts = {}) {

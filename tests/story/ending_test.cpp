@@ -16,36 +16,17 @@
 #include "shell/sounds.h"
 #include "shell/state.h"
 #include "shell/translations.h"
-#include "tests/shell/gamefixture.h"
+#include "tests/story/endingfixture.h"
 
 using namespace game;
-using gametest::GameTest;
+using namespace gametest;
 
 namespace {
 
-constexpr float kArrowX = 416, kArrowY = 280;
-
-engine::Object named(const char* name) { return engine::namedObject(name); }
-float alpha(const char* name) { return named(name).alpha(); }
 double stored(Key k) { return box().get(keyName(k)).number(); }
 std::string text(const char* key) { return Translations::instance().text(key, state().language); }
 
-class EndingTest : public GameTest {
-protected:
-    void enter(const char* scene) {
-        if (!eng) startGame();
-        engine::gotoScene(scene);
-        start_ = engine::nowMs();
-    }
-    void waitUntil(double ms) {
-        const double left = start_ + ms - engine::nowMs();
-        if (left > 0) eng->wait(left);
-    }
-    void tapArrow() { eng->tap(kArrowX, kArrowY); }
-    // Restarts the page clock, as a counted tap shows the next page.
-    void pageShown() { start_ = engine::nowMs(); }
-    double start_ = 0;
-};
+using EndingTest = gametest::EndingFixture;
 
 struct DialogueCase {
     const char* scene;

@@ -15,34 +15,18 @@
 #include "shell/savedkeys.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
-#include "tests/shell/gamefixture.h"
+#include "tests/story/endingfixture.h"
 
 using namespace game;
-using gametest::GameTest;
+using namespace gametest;
 
 namespace {
 
-constexpr float kArrowX = 416, kArrowY = 280;
-
-engine::Object named(const char* name) { return engine::namedObject(name); }
-float alpha(const char* name) { return named(name).alpha(); }
 engine::particles::Status emitter(const char* name) { return engine::particles::status(name); }
 constexpr auto kRunning = engine::particles::Status::Running;
 constexpr auto kStopped = engine::particles::Status::Stopped;
 
-class EndingSceneTest : public GameTest {
-protected:
-    void enter(const char* scene) {
-        if (!eng) startGame();
-        engine::gotoScene(scene);
-        start_ = engine::nowMs();
-    }
-    void waitUntil(double ms) {
-        const double left = start_ + ms - engine::nowMs();
-        if (left > 0) eng->wait(left);
-    }
-    double start_ = 0;
-};
+using EndingSceneTest = gametest::EndingFixture;
 
 TEST_F(EndingSceneTest, SparksPulseEvery1900MsWhileThePageWaits) {
     enter("scenemanufactureend");

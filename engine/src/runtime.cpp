@@ -294,7 +294,8 @@ void Runtime::step() {
     // Transitions first, in the order they started, completions after all
     // values are set: a fade and a timer that end together (a curtain and the
     // scene change it hides) end in that order.
-    std::vector<std::shared_ptr<TransitionJob>> finished;
+    auto& finished = finishedScratch_;
+    finished.clear();
     const std::size_t count = transitions.size();
     for (std::size_t i = 0; i < count; ++i) {
         auto tr = transitions[i];
@@ -330,11 +331,13 @@ void Runtime::step() {
             collectGarbage();
         }
     }
+    finished.clear();
     std::erase_if(transitions, [](const auto& tr) { return tr->done; });
 
     // Timers due by now, by due time, then by start order. Timers started
     // while these run wait for the next frame.
-    std::vector<std::shared_ptr<TimerJob>> due;
+    auto& due = dueScratch_;
+    due.clear();
     for (auto& tm : timers)
         if (!tm->done && tm->due <= t + kEps) due.push_back(tm);
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
@@ -348,6 +351,7 @@ void Runtime::step() {
         runAs(tm->owner, fn);
         collectGarbage();
     }
+    due.clear();
     std::erase_if(timers, [](const auto& tm) { return tm->done; });
 
     // Frame listeners, in the order they were added.

@@ -221,6 +221,9 @@ public:
     bool quitRequested = false;
 
 private:
+    // Reused every frame, so a frame allocates nothing for them.
+    std::vector<std::shared_ptr<TimerJob>> dueScratch_;
+    std::vector<std::shared_ptr<TransitionJob>> finishedScratch_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> subsystems_;
     std::vector<std::shared_ptr<void>> subsystemOrder_;
 };

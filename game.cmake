@@ -8,11 +8,12 @@ endforeach()
 list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 
 # Translations are compiled into the executable, so no file path is ever built at run time.
-set(TRANSLATIONS_JSON ${CMAKE_CURRENT_SOURCE_DIR}/shell/translations.json)
+# One file per part of the game (shell/translations/*.json), joined into one table.
+file(GLOB TRANSLATIONS_JSON CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shell/translations/*.json)
 set(TRANSLATIONS_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated/translations_data.cpp)
 add_custom_command(
   OUTPUT ${TRANSLATIONS_CPP}
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${TRANSLATIONS_JSON} -DOUTPUT=${TRANSLATIONS_CPP} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_text.cmake
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_CURRENT_SOURCE_DIR}/shell/translations -DOUTPUT=${TRANSLATIONS_CPP} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_text.cmake
   DEPENDS ${TRANSLATIONS_JSON} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_text.cmake)
 
 add_library(game STATIC ${GAME_SOURCES} ${TRANSLATIONS_CPP})

@@ -1,4 +1,22 @@
-# Turns a UTF-8 text file into a C++ source holding it as one string.
-file(READ ${INPUT} content HEX)
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${content}")
-file(WRITE ${OUTPUT} "// Generated from ${INPUT}; do not edit.\n#include <string_view>\nnamespace gamedata {\nstatic const char kBytes[] = {${bytes} 0};\nstd::string_view translationsText() { return {kBytes, sizeof(kBytes) - 1}; }\n}\n")
+# Joins the translation files (each one JSON object) into one object and turns
+# it into a C++ source holding it as one string. DIR holds the files.
+file(GLOB INPUTS ${DIR}/*.json)
+list(SORT INPUTS)
+set(joined "")
+foreach(input ${INPUTS})
+  file(READ ${input} content)
+  # Drop the object's outer braces; an empty object adds nothing.
+  string(REGEX REPLACE "^[ \t\r\n]*{" "" content "${content}")
+  string(REGEX REPLACE "}[ \t\r\n]*$" "" content "${content}")
+  string(STRIP "${content}" content)
+  if(NOT content STREQUAL "")
+    if(NOT joined STREQUAL "")
+      string(APPEND joined ",\n")
+    endif()
+    string(APPEND joined "${content}")
+  endif()
+endforeach()
+set(joined "{\n${joined}\n}\n")
+string(HEX "${joined}" hex)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+file(WRITE ${OUTPUT} "// Generated from shell/translations/*.json; do not edit.\n#include <string_view>\nnamespace gamedata {\nstatic const char kBytes[] = {${bytes} 0};\nstd::string_view translationsText() { return {kBytes, sizeof(kBytes) - 1}; }\n}\n")

@@ -45,6 +45,18 @@ constexpr SceneEntry kScenes[] = {
     {"shuttleinside", makeShuttleinside},
     {"shuttleleftcabinet", makeShuttleleftcabinet},
     {"shuttlerightcabinet", makeShuttlerightcabinet},
+
+    // Ship aft section, from the power core on
+
+    // Ship midsection
+
+    // Ship fore section
+
+    // Planet surface
+
+    // Planet base
+
+    // Player aids
 };
 }  // namespace
 

@@ -42,4 +42,16 @@ std::unique_ptr<engine::Scene> makeShuttleinside();
 std::unique_ptr<engine::Scene> makeShuttleleftcabinet();
 std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 
+// Ship aft section, from the power core on
+
+// Ship midsection
+
+// Ship fore section
+
+// Planet surface
+
+// Planet base
+
+// Player aids
+
 }  // namespace game

@@ -1,12 +1,12 @@
 #pragma once
 // The translation table: English key text -> five texts, one per
-// language "en", "ko", "de", "es", "ja". The data is shell/translations.json,
-// embedded into the binary at build time (cmake/embed_text.cmake) and parsed
-// once. Pure data and lookups; no engine calls.
+// language "en", "ko", "de", "es", "ja". The data is shell/translations/*.json
+// (one file per part of the game), joined and embedded into the binary at build
+// time (cmake/embed_text.cmake) and parsed once. Pure data and lookups; no engine calls.
 //
 // HOW GAME CODE LOOKS A TEXT UP -- the one way, so that a test can find every
 // key (tests/shell/translations_test.cpp scans every .cpp/.h of the game
-// folders and fails on a key missing from translations.json or lacking one of
+// folders and fails on a key missing from the table or lacking one of
 // the five languages):
 //
 //   text->setText(game::tr("Reading disk...", state.language));
@@ -21,7 +21,8 @@
 //     doubled spaces are part of the key. One literal per key: no adjacent
 //     literals ("a" "b"), no macros, no constexpr char arrays.
 //
-// Adding a key: add its record with all five texts to shell/translations.json.
+// Adding a key: add its record with all five texts to the file of its part of
+// the game in shell/translations/ (a key lives in one file only).
 //
 // At run time nothing guards against a missing text, so nothing crashes: a key
 // without a record shows the key itself, a record without the language shows

@@ -1,4 +1,4 @@
-// The translation table (shell/translations.json, shell/translations.h).
+// The translation table (shell/translations/*.json, shell/translations.h).
 //
 // Data: the file is a valid JSON object without duplicate keys; every entry
 // has exactly the five languages, each a non-empty text.
@@ -44,7 +44,25 @@ std::string readFile(const fs::path& path) {
     return out.str();
 }
 
-std::string translationsFile() { return readFile(kSource / "shell" / "translations.json"); }
+// The table's files, one per part of the game, in name order.
+std::vector<fs::path> translationFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(kSource / "shell" / "translations"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every file's entries in one object, as the build joins them.
+nlohmann::json translationsDoc() {
+    nlohmann::json all = nlohmann::json::object();
+    for (const fs::path& file : translationFiles()) {
+        const nlohmann::json doc = nlohmann::json::parse(readFile(file), nullptr, false);
+        if (!doc.is_object()) return nlohmann::json();
+        for (const auto& [key, entry] : doc.items()) all[key] = entry;
+    }
+    return all;
+}
 
 // The unescaped text of a C++ string literal's body (plain ASCII keys only
 // need \" \\ \n \t).
@@ -88,24 +106,32 @@ std::vector<Lookup> findLookups() {
     return out;
 }
 
-TEST(TranslationsFile, IsOneJsonObjectWithoutDuplicateKeys) {
-    const std::string text = translationsFile();
-    ASSERT_FALSE(text.empty()) << "shell/translations.json is missing or empty";
-    std::map<std::string, int> seen;
-    const nlohmann::json doc = nlohmann::json::parse(
-        text,
-        [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-            if (depth == 1 && event == nlohmann::json::parse_event_t::key) ++seen[parsed.get<std::string>()];
-            return true;
-        },
-        /*allow_exceptions=*/false);
-    ASSERT_FALSE(doc.is_discarded()) << "shell/translations.json is not valid JSON";
-    ASSERT_TRUE(doc.is_object());
-    for (const auto& [key, count] : seen) EXPECT_EQ(count, 1) << "key \"" << key << "\" appears " << count << " times";
+TEST(TranslationsFile, EachFileIsOneJsonObjectAndNoKeyIsInTwoPlaces) {
+    const std::vector<fs::path> files = translationFiles();
+    ASSERT_FALSE(files.empty()) << "shell/translations/ holds no .json file";
+    std::map<std::string, std::vector<std::string>> seen;  // key -> the files that hold it
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        const nlohmann::json doc = nlohmann::json::parse(
+            readFile(file),
+            [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+                if (depth == 1 && event == nlohmann::json::parse_event_t::key)
+                    seen[parsed.get<std::string>()].push_back(name);
+                return true;
+            },
+            /*allow_exceptions=*/false);
+        ASSERT_FALSE(doc.is_discarded()) << name << " is not valid JSON";
+        ASSERT_TRUE(doc.is_object()) << name;
+    }
+    for (const auto& [key, where] : seen) {
+        std::string list;
+        for (const std::string& f : where) list += " " + f;
+        EXPECT_EQ(where.size(), 1u) << "key \"" << key << "\" appears in" << list;
+    }
 }
 
 TEST(TranslationsFile, EveryEntryHasExactlyTheFiveLanguages) {
-    const nlohmann::json doc = nlohmann::json::parse(translationsFile(), nullptr, false);
+    const nlohmann::json doc = translationsDoc();
     ASSERT_TRUE(doc.is_object());
     for (const auto& [key, entry] : doc.items()) {
         // The key is plain ASCII, 2 to 452 characters.
@@ -124,7 +150,8 @@ TEST(TranslationsFile, EveryEntryHasExactlyTheFiveLanguages) {
 }
 
 TEST(TranslationsFile, TheBinaryEmbedsTheCurrentFile) {
-    EXPECT_EQ(gamedata::translationsText(), translationsFile());
+    const std::string_view embedded = gamedata::translationsText();
+    EXPECT_EQ(nlohmann::json::parse(embedded.begin(), embedded.end(), nullptr, false), translationsDoc());
     EXPECT_TRUE(Translations::instance().parsed());
     EXPECT_GT(Translations::instance().size(), 0u);
 }
@@ -136,7 +163,7 @@ TEST(TranslationsFile, EveryLookupInTheSourcesHasAllFiveTexts) {
     EXPECT_GE(lookups.size(), 52u);
     for (const Lookup& l : lookups) {
         if (!table.has(l.key)) {
-            ADD_FAILURE() << l.where << ": key \"" << l.key << "\" is missing from shell/translations.json";
+            ADD_FAILURE() << l.where << ": key \"" << l.key << "\" is missing from shell/translations/";
             continue;
         }
         for (std::string_view language : Translations::kLanguages)

@@ -23,8 +23,11 @@ public:
     // Made after the scene's pictures and hotspots, so it lies above them; it takes no touches.
     Popup(engine::Object view, PopupSpec spec);
     void show();
-    // Scenes with several messages on one band change the wording before a show.
+    // Scenes with several messages on one band change the wording before a
+    // show; each further message is named once with showsWith, so that the
+    // text check shows it too (shell/textstates.h).
     void setMessage(TextKey message);
+    void showsWith(TextKey message);
     bool shown() const;
     engine::Object band() const;
     engine::Object text() const;

@@ -10,6 +10,7 @@
 #include "shell/scenechange.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 
 namespace game::kit {
 
@@ -180,7 +181,11 @@ void TerminalScreen::State::build(engine::Object view) {
         }
     if (log) {
         o.logFirst = textBox(view, log->first, log->firstBox, log->size);
-        if (nextShown) o.logSecond = textBox(view, log->second, log->secondBox, log->size);
+        o.logFirst.setLineSpacing(log->lineSpacing);
+        if (nextShown) {
+            o.logSecond = textBox(view, log->second, log->secondBox, log->size);
+            o.logSecond.setLineSpacing(log->lineSpacing);
+        }
     }
 
     // Who fades with which page.
@@ -339,6 +344,19 @@ TerminalScreen::TerminalScreen(engine::Object view, TerminalSpec spec) : s_(std:
     s_->play(sounds().terminalstartsound);
     s_->build(view);
     s_->boot();
+    // Each page as its choice opens it, and a log's second page.
+    for (std::size_t i = 0; i < s_->spec.entries.size(); ++i)
+        if (!std::holds_alternative<std::monostate>(s_->spec.entries[i].page))
+            textstate(s_->o.entries[i], [weak = std::weak_ptr<State>(s_), n = static_cast<int>(i) + 1] {
+                if (auto s = weak.lock()) s->choose(n);
+            });
+    if (s_->o.logSecond)
+        textstate(s_->o.logSecond, [weak = std::weak_ptr<State>(s_)] {
+            auto s = weak.lock();
+            if (!s) return;
+            s->page = s->logEntry;
+            s->nextPage();
+        });
 }
 
 int TerminalScreen::page() const { return s_ ? s_->page : 0; }

@@ -57,6 +57,8 @@ struct LogPages {
     Area firstBox{233, 146, 316, 140};
     Area secondBox{225, 146, 300, 140};
     float size = 16;
+    // Six lines at this spacing end above Back and Next; at the font's own they run into them.
+    float lineSpacing = 20;
 };
 
 // No page: a text that shows with the menu and takes no touches.

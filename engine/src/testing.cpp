@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 #include "app_internal.h"
 #include "runtime.h"
@@ -63,6 +64,17 @@ void collect(const detail::Node& n, const detail::Affine& parentWorld, float par
 }
 
 }  // namespace
+
+std::vector<Object> textObjects() {
+    std::vector<Object> out;
+    std::function<void(const detail::Node&)> walk = [&](const detail::Node& n) {
+        if (!n.alive) return;
+        if (n.kind == detail::NodeKind::Text) out.emplace_back(std::const_pointer_cast<detail::Node>(n.shared_from_this()));
+        for (const auto& ch : n.children) walk(*ch);
+    };
+    if (auto* rt = detail::Runtime::maybe()) walk(*rt->stage);
+    return out;
+}
 
 std::vector<ShownObject> shownObjects() {
     std::vector<ShownObject> out;

@@ -84,16 +84,6 @@ TTF_Font* FontLibrary::font(int pixelSize) {
     return f;
 }
 
-int wrapLengthPx(TTF_Font* font, const std::string& text, int boxPx) {
-    boxPx = std::max(1, boxPx);
-    if (!font || text.find_first_of(" \t\n") != std::string::npos) return boxPx;
-    int codepoints = 0;
-    for (unsigned char ch : text) codepoints += (ch & 0xC0) != 0x80;
-    if (codepoints > 16) return boxPx;  // a sentence without spaces (Japanese) must still wrap
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return boxPx;
-    return std::max(boxPx, w);
-}
 
 namespace {
 
@@ -174,6 +164,20 @@ void breakParagraph(TTF_Font* font, const std::string& text, std::size_t begin, 
 }
 
 }  // namespace
+
+int wrapLengthPx(TTF_Font* font, const std::string& text, int boxPx) {
+    boxPx = std::max(1, boxPx);
+    if (!font || text.find_first_of(" \t\n") != std::string::npos) return boxPx;
+    int codepoints = 0;
+    for (unsigned char ch : text) codepoints += (ch & 0xC0) != 0x80;
+    if (codepoints > 16) return boxPx;
+    // Chinese and Japanese are written without spaces: a phrase of them is no single word.
+    for (std::size_t i = 0; i < text.size();)
+        if (breaksAnywhere(nextCodepoint(text, i))) return boxPx;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return boxPx;
+    return std::max(boxPx, w);
+}
 
 std::vector<TextLine> breakLines(TTF_Font* font, const std::string& text, int boxPx) {
     std::vector<TextLine> lines;

@@ -18,6 +18,7 @@ TEST(TextWrap, AShortWordIsNeverBrokenBetweenItsLetters) {
     EXPECT_EQ(wrapLengthPx(f, "Zurück", 500), 500);
     EXPECT_EQ(wrapLengthPx(f, "Zurück zum Menü", 20), 20);  // words with spaces wrap at the box
     EXPECT_EQ(wrapLengthPx(f, "ハンガーの扉が開かない。まずは電源を探す必要がある。", 100), 100);
+    EXPECT_EQ(wrapLengthPx(f, "ディスク読み込み中", 20), 20);  // a short Japanese phrase is no single word
     EXPECT_EQ(wrapLengthPx(nullptr, "Zurück", 20), 20);
 }
 

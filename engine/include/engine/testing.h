@@ -38,6 +38,8 @@ struct ShownObject {
 // Every image, rectangle and text that is visible with all its parents and
 // not fully transparent, bottom to top as they are drawn.
 std::vector<ShownObject> shownObjects();
+// Every text object of the tree, shown or not.
+std::vector<Object> textObjects();
 
 class HeadlessEngine {
 public:

@@ -1,0 +1,188 @@
+// Every text of every screen fits, in each of the five languages: laid out
+// with the font and line breaking that draw it, at its own size, the letters
+// of a text box stay inside the box, every text stays on the screen, no two
+// texts run into each other, and no picture that hides what lies beneath it
+// (a JPEG, an opaque rectangle) cuts across a text drawn under it. And every
+// text of the translation table is shown somewhere, so none escapes the check.
+//
+// How a screen's texts come under this test, with nothing to add here:
+//   * The test visits every scene of the scene table (shell/scenes.cpp) in a
+//     fresh game, in each language, and looks at what is on screen a moment
+//     after the scene is created and again later (for texts that follow
+//     timers). A new scene registered there is visited by itself.
+//   * A text that shows only after a tap or a longer wait -- a line of a
+//     dialogue, a terminal page, a popup, a message that answers a tap -- is
+//     reached through a step that the screen gives with game::textstate()
+//     (shell/textstates.h): the step shows that text at once, as play would.
+//     The kit does this already for its dialogue box, narrator pages,
+//     terminal screen and popup; a scene that makes its own text object and
+//     changes it after taps gives one step per text, for example
+//         textstate(display_, [this] { display_.setText(tr("Crate unlocked!", state().language)); });
+//   * A text of the table that no visit and no step shows fails the test
+//     with its key: give the screen that shows it a step.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/scene.h"
+#include "engine/testing.h"
+#include "engine/time.h"
+#include "shell/scenes.h"
+#include "shell/state.h"
+#include "shell/textstates.h"
+#include "shell/translations.h"
+#include "tests/shell/gamefixture.h"
+
+using namespace game;
+using engine::testing::ScreenRect;
+using engine::testing::ShownObject;
+
+namespace {
+
+constexpr float kSlack = 0.5f;  // points a line may overhang, for rounding
+
+// Pictures without transparency: whatever lies beneath them is hidden.
+bool hidesWhatIsBeneath(const ShownObject& o) {
+    if (o.alpha < 0.99f) return false;
+    if (o.kind == ShownObject::Kind::rect) return true;
+    if (o.kind != ShownObject::Kind::image) return false;
+    const std::string file = o.object.imageFile();
+    return file.size() > 4 && (file.ends_with(".jpg") || file.ends_with(".jpeg"));
+}
+
+bool hiddenOnPurpose(engine::Object o) {
+    for (; o; o = o.parent())
+        if (!o.visible()) return true;
+    return false;
+}
+
+bool overlaps(const ScreenRect& a, const ScreenRect& b) {
+    return a.x0 < b.x1 - kSlack && b.x0 < a.x1 - kSlack && a.y0 < b.y1 - kSlack && b.y0 < a.y1 - kSlack;
+}
+
+bool contains(const ScreenRect& outer, const ScreenRect& inner) {
+    return inner.x0 >= outer.x0 - kSlack && inner.y0 >= outer.y0 - kSlack && inner.x1 <= outer.x1 + kSlack &&
+           inner.y1 <= outer.y1 + kSlack;
+}
+
+std::string describe(const ScreenRect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)-(%.1f, %.1f)", r.x0, r.y0, r.x1, r.y1);
+    return buf;
+}
+
+// A picture that lies over `a` and hides all of it: nothing of `a` shows to meet `b`.
+bool coveredBetween(const std::vector<ShownObject>& shown, const ShownObject& a, const ShownObject& b) {
+    for (const ShownObject& o : shown)
+        if (&o > &a && hidesWhatIsBeneath(o) && contains(o.area, a.area)) return true;
+    return false;
+}
+
+class TextsFit : public gametest::GameTest {
+protected:
+    // Looks at the screen as it is now.
+    void look(const std::string& where) {
+        const auto shown = engine::testing::shownObjects();
+        const ScreenRect screen{0, 0, engine::kScreenWidth, engine::kScreenHeight};
+        // A text hidden on purpose in this language (the options' labels in
+        // English) needs no room; one at opacity 0 waits to be shown, by a step.
+        for (engine::Object t : engine::testing::textObjects())
+            if (hiddenOnPurpose(t)) seen_.insert(t.text());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const ShownObject& t = shown[i];
+            if (t.kind != ShownObject::Kind::text) continue;
+            const std::string text = t.object.text();
+            if (text.empty()) continue;
+            seen_.insert(text);
+            char size[16];
+            std::snprintf(size, sizeof size, "%g", t.object.fontSize());
+            const std::string what = where + ": \"" + text + "\" at " + size + " pt, letters " + describe(t.area);
+            if (t.object.isTextBox() && !contains(t.box, t.area))
+                fault(what + " leaves its box " + describe(t.box));
+            if (!contains(screen, t.area)) fault(what + " leaves the screen");
+            // A text box's letters must not run down into the box of a text box below it
+            // (a page's last line onto the buttons under the page).
+            for (const ShownObject& other : shown) {
+                if (other.kind != ShownObject::Kind::text || !other.object.isTextBox() || !t.object.isTextBox()) continue;
+                if (other.object.text().empty() || other.object.text() == text) continue;
+                if (other.box.y0 > t.box.y0 + kSlack && overlaps(other.box, t.area) && !coveredBetween(shown, t, other))
+                    fault(what + " runs into the box of \"" + other.object.text() + "\" " + describe(other.box));
+            }
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const ShownObject& over = shown[j];
+                if (!hidesWhatIsBeneath(over) || !overlaps(over.area, t.area) || contains(over.area, t.area)) continue;
+                fault(what + " is cut by " + (over.object.imageFile().empty() ? "a rectangle" : over.object.imageFile()) +
+                      " " + describe(over.area) + " above it");
+            }
+        }
+    }
+
+    // Once per text and fault, whichever moment of the visit found it.
+    void fault(const std::string& line) {
+        std::string key = line;
+        if (const auto at = key.find(" after "); at != std::string::npos) key.erase(at, key.find(':') - at);
+        if (const auto at = key.find(" step "); at != std::string::npos) key.erase(at, key.find(':') - at);
+        if (reported_.insert(key).second) faults_.push_back(line);
+    }
+
+    // One scene in the current language: as it comes up, later, then each of its steps.
+    void visit(const std::string& scene) {
+        engine::gotoScene(scene);
+        const std::string where = state().language + " " + scene;
+        double at = 0;
+        for (double moment : {500.0, 1500.0, 3000.0, 6000.0}) {
+            eng->wait(moment - at);
+            at = moment;
+            look(where + " after " + std::to_string(static_cast<int>(moment)) + " ms");
+        }
+        std::map<const void*, int> perOwner;
+        for (const TextState& step : textstates()) {
+            // The chrome's steps live through every scene: once a language is enough.
+            const int k = perOwner[step.owner.node()]++;
+            if (!stepsRun_.insert({step.owner.node(), k}).second) continue;
+            owners_.push_back(step.owner);  // keeps its address from being reused
+            if (!step.owner.alive()) continue;
+            step.show();
+            eng->wait(400);
+            look(where + " step " + std::to_string(stepsRun_.size()));
+        }
+    }
+
+    std::set<std::string> seen_;
+    std::set<std::pair<const void*, int>> stepsRun_;
+    std::vector<engine::Object> owners_;
+    std::vector<std::string> faults_;
+    std::set<std::string> reported_;
+};
+
+TEST_F(TextsFit, EveryTextOfEveryScreenFitsInEveryLanguage) {
+    for (std::string_view language : Translations::kLanguages) {
+        startGame();
+        state().language = std::string(language);
+        seen_.clear();
+        stepsRun_.clear();
+        owners_.clear();
+        for (std::string_view scene : sceneNames()) visit(std::string(scene));
+        const Translations& table = Translations::instance();
+        for (std::string_view key : table.keys()) {
+            const std::string& text = table.text(key, language);
+            if (!seen_.contains(text))
+                fault(std::string(language) + ": no screen showed the text of \"" + std::string(key) + "\" (\"" + text +
+                      "\")");
+        }
+        TearDown();
+    }
+    std::ostringstream all;
+    for (const std::string& f : faults_) all << "\n  " << f;
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " texts do not fit:" << all.str();
+}
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +36,7 @@
 #include "engine/scene.h"
 #include "engine/testing.h"
 #include "engine/time.h"
+#include "shell/scenecontract.h"
 #include "shell/scenes.h"
 #include "shell/state.h"
 #include "shell/textstates.h"
@@ -79,16 +81,16 @@ std::string describe(const ScreenRect& r) {
     return buf;
 }
 
-// A picture that lies over `a` and hides all of it: nothing of `a` shows to meet `b`.
-bool coveredBetween(const std::vector<ShownObject>& shown, const ShownObject& a, const ShownObject& b) {
+// A picture that lies over `a` and hides all of it: nothing of `a` shows.
+bool coveredBetween(const std::vector<ShownObject>& shown, const ShownObject& a) {
     for (const ShownObject& o : shown)
         if (&o > &a && hidesWhatIsBeneath(o) && contains(o.area, a.area)) return true;
     return false;
 }
 
-class TextsFit : public gametest::GameTest {
-protected:
-    // Looks at the screen as it is now.
+// What the screen shows now, measured: each fault once, whichever moment found it.
+class TextCheck {
+public:
     void look(const std::string& where) {
         const auto shown = engine::testing::shownObjects();
         const ScreenRect screen{0, 0, engine::kScreenWidth, engine::kScreenHeight};
@@ -105,15 +107,14 @@ protected:
             char size[16];
             std::snprintf(size, sizeof size, "%g", t.object.fontSize());
             const std::string what = where + ": \"" + text + "\" at " + size + " pt, letters " + describe(t.area);
-            if (t.object.isTextBox() && !contains(t.box, t.area))
-                fault(what + " leaves its box " + describe(t.box));
+            if (t.object.isTextBox() && !contains(t.box, t.area)) fault(what + " leaves its box " + describe(t.box));
             if (!contains(screen, t.area)) fault(what + " leaves the screen");
             // A text box's letters must not run down into the box of a text box below it
             // (a page's last line onto the buttons under the page).
             for (const ShownObject& other : shown) {
                 if (other.kind != ShownObject::Kind::text || !other.object.isTextBox() || !t.object.isTextBox()) continue;
                 if (other.object.text().empty() || other.object.text() == text) continue;
-                if (other.box.y0 > t.box.y0 + kSlack && overlaps(other.box, t.area) && !coveredBetween(shown, t, other))
+                if (other.box.y0 > t.box.y0 + kSlack && overlaps(other.box, t.area) && !coveredBetween(shown, t))
                     fault(what + " runs into the box of \"" + other.object.text() + "\" " + describe(other.box));
             }
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
@@ -125,14 +126,32 @@ protected:
         }
     }
 
-    // Once per text and fault, whichever moment of the visit found it.
+    bool seen(const std::string& text) const { return seen_.contains(text); }
+    void forgetSeen() { seen_.clear(); }
+    const std::vector<std::string>& faults() const { return faults_; }
+
     void fault(const std::string& line) {
         std::string key = line;
-        if (const auto at = key.find(" after "); at != std::string::npos) key.erase(at, key.find(':') - at);
-        if (const auto at = key.find(" step "); at != std::string::npos) key.erase(at, key.find(':') - at);
+        for (const char* moment : {" after ", " step "})
+            if (const auto at = key.find(moment); at != std::string::npos) key.erase(at, key.find(':') - at);
         if (reported_.insert(key).second) faults_.push_back(line);
     }
 
+    std::string report() const {
+        std::ostringstream all;
+        all << faults_.size() << " texts do not fit:";
+        for (const std::string& f : faults_) all << "\n  " << f;
+        return all.str();
+    }
+
+private:
+    std::set<std::string> seen_;
+    std::vector<std::string> faults_;
+    std::set<std::string> reported_;
+};
+
+class TextsFit : public gametest::GameTest {
+protected:
     // One scene in the current language: as it comes up, later, then each of its steps.
     void visit(const std::string& scene) {
         engine::gotoScene(scene);
@@ -141,7 +160,7 @@ protected:
         for (double moment : {500.0, 1500.0, 3000.0, 6000.0}) {
             eng->wait(moment - at);
             at = moment;
-            look(where + " after " + std::to_string(static_cast<int>(moment)) + " ms");
+            check.look(where + " after " + std::to_string(static_cast<int>(moment)) + " ms");
         }
         std::map<const void*, int> perOwner;
         for (const TextState& step : textstates()) {
@@ -152,37 +171,87 @@ protected:
             if (!step.owner.alive()) continue;
             step.show();
             eng->wait(400);
-            look(where + " step " + std::to_string(stepsRun_.size()));
+            check.look(where + " step " + std::to_string(stepsRun_.size()));
         }
     }
+    void newLanguage(std::string_view language) {
+        startGame();
+        state().language = std::string(language);
+        check.forgetSeen();
+        stepsRun_.clear();
+        owners_.clear();
+    }
 
-    std::set<std::string> seen_;
+    TextCheck check;
+
+private:
     std::set<std::pair<const void*, int>> stepsRun_;
     std::vector<engine::Object> owners_;
-    std::vector<std::string> faults_;
-    std::set<std::string> reported_;
 };
 
 TEST_F(TextsFit, EveryTextOfEveryScreenFitsInEveryLanguage) {
     for (std::string_view language : Translations::kLanguages) {
-        startGame();
-        state().language = std::string(language);
-        seen_.clear();
-        stepsRun_.clear();
-        owners_.clear();
+        newLanguage(language);
         for (std::string_view scene : sceneNames()) visit(std::string(scene));
         const Translations& table = Translations::instance();
         for (std::string_view key : table.keys()) {
             const std::string& text = table.text(key, language);
-            if (!seen_.contains(text))
-                fault(std::string(language) + ": no screen showed the text of \"" + std::string(key) + "\" (\"" + text +
-                      "\")");
+            if (!check.seen(text))
+                check.fault(std::string(language) + ": no screen showed the text of \"" + std::string(key) + "\" (\"" +
+                            text + "\")");
         }
         TearDown();
     }
-    std::ostringstream all;
-    for (const std::string& f : faults_) all << "\n  " << f;
-    EXPECT_TRUE(faults_.empty()) << faults_.size() << " texts do not fit:" << all.str();
+    EXPECT_TRUE(check.faults().empty()) << check.report();
+}
+
+// The check itself, on a room of texts that each fail one way, and one that
+// shows its text only through a step.
+class FaultyRoom : public LocationScene {
+public:
+    FaultyRoom() : LocationScene(5) {}
+
+protected:
+    void build(engine::Object view) override {
+        engine::newTextBox(view, "A sentence far too long for the little box it was given", 100, 60, 80, 20, 12);
+        engine::newText(view, "Past the right edge", 470, 120, 16);
+        engine::newText(view, "Half under a panel", 240, 160, 16);
+        engine::newImage(view, "images/panel.jpg", 100, 40).setPosition(240, 185);
+        engine::newTextBox(view, "A page whose lines run on and on, down onto the button below it", 360, 230, 200, 60, 16);
+        engine::newTextBox(view, "Button", 330, 262, 100, 24, 16);
+        engine::newText(view, "Wholly hidden", 100, 250, 16);
+        engine::newImage(view, "images/cover.jpg", 150, 40).setPosition(100, 250);
+        engine::newText(view, "Fits well", 240, 20, 16);
+        engine::Object later = engine::newText(view, "", 100, 100, 16);
+        textstate(later, [later]() mutable { later.setText("Shown by a step, but off to the left"); later.setX(20); });
+    }
+};
+
+TEST_F(TextsFit, TheCheckFindsEachWayATextCanFailToFit) {
+    newLanguage("en");
+    engine::registerScene("faultyroom", [] { return std::make_unique<FaultyRoom>(); });
+    visit("faultyroom");
+    struct Case {
+        const char* text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"A sentence far too long", "leaves its box"},
+        {"Past the right edge", "leaves the screen"},
+        {"Half under a panel", "is cut by images/panel.jpg"},
+        {"A page whose lines", "runs into the box of \"Button\""},
+        {"Shown by a step", "leaves the screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto& all = check.faults();
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const std::string& f) {
+            return f.find(c.text) != std::string::npos && f.find(c.fault) != std::string::npos;
+        })) << check.report();
+    }
+    for (const char* fine : {"Fits well", "Wholly hidden", "\"Button\" at"})
+        for (const std::string& f : check.faults()) EXPECT_EQ(f.find(fine), std::string::npos) << f;
+    EXPECT_TRUE(check.seen("Shown by a step, but off to the left"));
 }
 
 }  // namespace

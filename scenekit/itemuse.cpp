@@ -13,7 +13,13 @@ bool selected(const std::string& item) {
     auto k = itemFlagKey(item, ItemFlag::selected);
     return k && value(*k) == 1;
 }
+
 }  // namespace
+
+void giveitem(std::string_view itemId, const std::function<void()>& picture) {
+    takeitem(itemId, picture);
+    updateuiposition();
+}
 
 void applyitem(const ItemUse& use) {
     if (value(Key::transitioninprogress) != 0 || value(use.progress) != 0) return;
@@ -41,11 +47,7 @@ engine::Object itemPicture(engine::Object view, std::string itemId, std::string 
     auto removed = itemFlagKey(itemId, ItemFlag::remove);
     pic.setVisible(!(removed && value(*removed) == 1));
     makeHotspot(
-        pic,
-        [pic, itemId]() mutable {
-            takeitem(itemId, [pic]() mutable { pic.setVisible(false); });
-            updateuiposition();
-        },
+        pic, [pic, itemId]() mutable { giveitem(itemId, [pic]() mutable { pic.setVisible(false); }); },
         std::move(when));
     return pic;
 }

@@ -7,8 +7,6 @@
 
 #include "engine/audio.h"
 #include "engine/display.h"
-#include "inventory/inventory.h"
-#include "inventory/takeitem.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
 #include "scenekit/popup.h"
@@ -60,8 +58,7 @@ private:
         if (!isOn(Key::powercrystalremove)) {
             popup_.show();
         } else if (!isOn(Key::corrupteddiskremove)) {
-            takeitem("corrupteddisk", [this] { disk_.setVisible(false); });
-            updateuiposition();
+            kit::giveitem("corrupteddisk", [this] { disk_.setVisible(false); });
         }
     }
 

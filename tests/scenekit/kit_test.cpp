@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "inventory/inventory.h"
 #include "inventory/items.h"
+#include "inventory/takeitem.h"
 #include "scenekit/farview.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
@@ -364,6 +365,25 @@ TEST_F(Kit, AnItemPictureGivesItsItemWhileItsConditionHolds) {
     // Taken for good: the next visit shows no picture.
     engine::gotoScene("kitroom");
     EXPECT_FALSE(pic.visible());
+}
+
+TEST_F(Kit, GivingAnItemFillsTheFirstHoleAndPlacesItsIconWithTheSound) {
+    hold({"wrench", "battery"});
+    useupitem("wrench");
+    int hidden = 0;
+    kit::giveitem("wire", [&] { ++hidden; });
+    EXPECT_EQ(slot(1), "wire");
+    EXPECT_EQ(box().get("items[1]").string(), "wire");
+    EXPECT_EQ(stored(Key::wirepickup), 1);
+    EXPECT_EQ(stored(Key::wireremove), 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(ui().icon("wire").visible());
+    EXPECT_EQ(ui().icon("wire").x(), kSlotX[0]);
+    EXPECT_TRUE(playing("sounds/pickup.mp3"));
+    // Held already: nothing changes and the scene's step does not run.
+    kit::giveitem("wire", [&] { ++hidden; });
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(slot(3), "none");
 }
 
 // ---------------------------------------------------------------- popup

@@ -14,6 +14,18 @@ bool selected(const std::string& item) {
     return k && value(*k) == 1;
 }
 
+bool open(const ItemUse& use) { return !use.progress || value(*use.progress) == 0; }
+
+void use(const ItemUse& u) {
+    if (u.progress) progress(*u.progress, 1);
+    engine::PlayOptions o;
+    o.channel = u.channel;
+    engine::play(u.sound, o);
+    if (!u.stays) useupitem(u.item);
+    itemused();
+    checkpickupvisible();
+    if (u.effect) u.effect();
+}
 }  // namespace
 
 void giveitem(std::string_view itemId, const std::function<void()>& picture) {
@@ -21,24 +33,25 @@ void giveitem(std::string_view itemId, const std::function<void()>& picture) {
     updateuiposition();
 }
 
-void applyitem(const ItemUse& use) {
-    if (value(Key::transitioninprogress) != 0 || value(use.progress) != 0) return;
-    if (!selected(use.item)) {
-        if ((!use.refusalWhen || use.refusalWhen()) && use.refusal) use.refusal();
-        return;
+void applyitems(const ItemChoice& choice) {
+    if (value(Key::transitioninprogress) != 0) return;
+    bool anyOpen = false;
+    for (const ItemUse& u : choice.uses) {
+        if (!open(u)) continue;
+        anyOpen = true;
+        if (selected(u.item)) return use(u);
     }
-    progress(use.progress, 1);
-    engine::PlayOptions o;
-    o.channel = use.channel;
-    engine::play(use.sound, o);
-    if (!use.stays) useupitem(use.item);
-    itemused();
-    checkpickupvisible();
-    if (use.effect) use.effect();
+    if (anyOpen && (!choice.refusalWhen || choice.refusalWhen()) && choice.refusal) choice.refusal();
 }
+
+void applyitem(const ItemUse& u) { applyitems({.uses = {u}, .refusalWhen = u.refusalWhen, .refusal = u.refusal}); }
 
 engine::Object itemHotspot(engine::Object view, Area area, ItemUse use) {
     return hotspot(view, area, [use = std::move(use)] { applyitem(use); });
+}
+
+engine::Object itemsHotspot(engine::Object view, Area area, ItemChoice choice) {
+    return hotspot(view, area, [choice = std::move(choice)] { applyitems(choice); });
 }
 
 engine::Object itemPicture(engine::Object view, std::string itemId, std::string file, Area a, Condition when) {

@@ -5,7 +5,9 @@
 //   giveitem("wire", hide)        the item into the first free slot, its icon
 //                                 placed with the pickup sound, in one call
 //   applyitem(use)                one accepted item: its use, or the refusal
-//   itemHotspot                   a rectangle that does it
+//   applyitems(choice)            several accepted items, each with its own
+//                                 use, and one refusal for all of them
+//   itemHotspot / itemsHotspot    a rectangle that does one of the two
 //   itemPicture                   the picture of an item to take
 
 #include <functional>
@@ -28,7 +30,8 @@ void giveitem(std::string_view itemId, const std::function<void()>& picture = {}
 
 struct ItemUse {
     std::string item{};            // the one item accepted
-    Key progress{};                // 1 once used; the hotspot then accepts no more
+    std::optional<Key> progress{}; // 1 once used, and the hotspot then accepts no more;
+                                   // none where the item itself can come only once
     Condition refusalWhen{};       // the hotspot's own conditions for refusing (a busy flag)
     Action refusal{};              // a popup, feedback of the scene's own, or nothing
     engine::Sound sound{};         // the success sound
@@ -43,6 +46,16 @@ struct ItemUse {
 void applyitem(const ItemUse& use);
 // A hotspot that accepts an item.
 engine::Object itemHotspot(engine::Object view, Area area, ItemUse use);
+
+// A hotspot that accepts any of several items (a disk slot, a dripping pipe).
+struct ItemChoice {
+    std::vector<ItemUse> uses{};  // the first whose item is selected and not yet used runs;
+                                  // their own refusal fields are not read
+    Condition refusalWhen{};      // when no use ran and one is still open
+    Action refusal{};
+};
+void applyitems(const ItemChoice& choice);
+engine::Object itemsHotspot(engine::Object view, Area area, ItemChoice choice);
 
 // The picture of an item to take: shown unless the item was taken; a counted
 // tap (while `when` holds) gives it and hides the picture.

@@ -386,6 +386,58 @@ TEST_F(Kit, GivingAnItemFillsTheFirstHoleAndPlacesItsIconWithTheSound) {
     EXPECT_EQ(slot(3), "none");
 }
 
+// A dripping pipe: the empty vial fills any number of times, the cutter
+// works once; one message for everything else, but not with the cutter held up.
+struct ChoiceCase {
+    const char* name;
+    int selectSlot;  // 0: nothing selected
+    bool cut;        // the cutter's use is done
+    int vials, cuts, refusals;
+};
+
+TEST_F(Kit, AHotspotOfSeveralItemsRunsTheSelectedOnesUseOrItsOneRefusal) {
+    const ChoiceCase cases[] = {
+        {"nothing selected", 0, false, 0, 0, 1},
+        {"another item", 3, false, 0, 0, 1},
+        {"the vial", 1, false, 1, 0, 0},
+        {"the cutter", 2, false, 0, 1, 0},
+        {"the vial after the cut", 1, true, 1, 0, 0},
+        {"nothing, after the cut", 0, true, 0, 0, 0},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSavedState();
+        hold({"emptyvial", "plasmacutter", "battery"});
+        if (c.cut) progress(Key::engpipecut, 1);
+        int vials = 0, cuts = 0, refusals = 0;
+        open([&](engine::Object view) {
+            kit::itemsHotspot(view, {240, 160, 100, 100},
+                              {.uses = {{.item = "emptyvial", .effect = [&] { ++vials; }},
+                                        {.item = "plasmacutter", .progress = Key::engpipecut, .effect = [&] { ++cuts; }}},
+                               .refusalWhen = [] { return !isOn(Key::engpipecut); },
+                               .refusal = [&] { ++refusals; }});
+        });
+        if (c.selectSlot) selectSlot(c.selectSlot);
+        eng->tap(240, 160);
+        EXPECT_EQ(vials, c.vials);
+        EXPECT_EQ(cuts, c.cuts);
+        EXPECT_EQ(refusals, c.refusals);
+        if (c.vials) {
+            EXPECT_EQ(slot(1), "none");
+            EXPECT_EQ(value(Key::emptyvialselected), 0);
+            EXPECT_FALSE(ui().uiselect.visible());
+        }
+        if (c.cuts) {
+            EXPECT_EQ(stored(Key::engpipecut), 1);
+            EXPECT_EQ(stored(Key::plasmacutterpickup), 0);
+        }
+        // A refused item stays selected.
+        if (c.refusals && c.selectSlot) {
+            EXPECT_EQ(value(Key::batteryselected), 1);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- popup
 
 TEST_F(Kit, APopupShowsFadesInAndHidesAtOnceAfterItsDelay) {

@@ -17,6 +17,14 @@ void makeHotspot(engine::Object target, Action action, Condition when) {
     });
 }
 
+engine::Object hiddenHotspot(engine::Object picture, Hidden form, Action action, Condition when) {
+    if (form == Hidden::invisible) picture.setVisible(false);
+    else picture.setAlpha(0);
+    picture.setHitTestable(true);
+    makeHotspot(picture, std::move(action), std::move(when));
+    return picture;
+}
+
 engine::Object picture(engine::Object view, std::string file, Area a) {
     engine::Object p = engine::newImage(view, std::move(file), a.w, a.h);
     p.setPosition(a.x, a.y);

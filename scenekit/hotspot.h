@@ -40,8 +40,15 @@ engine::Object touchArea(engine::Object view, Area area);
 
 // An invisible rectangle that takes touches.
 engine::Object hotspot(engine::Object view, Area area, Action action, Condition when = {});
-// Makes a picture of the scene (shown, or hidden but marked to take touches) a hotspot.
+// Makes a picture of the scene a hotspot. A hidden picture takes no taps
+// unless marked to: use hiddenHotspot for one.
 void makeHotspot(engine::Object target, Action action, Condition when = {});
+
+// How a picture of the scene is hidden: invisible, or at opacity 0.
+enum class Hidden { invisible, transparent };
+// A picture that takes taps also while hidden, hidden now in `form` and made
+// a hotspot, in one call. The scene may show it later; it stays tappable.
+engine::Object hiddenHotspot(engine::Object picture, Hidden form, Action action, Condition when = {});
 
 // A one-off timer of the scene, held in the timer stash under its purpose
 // name, so the scene's exit cancels it.
@@ -62,7 +69,7 @@ struct DoorSpec {
     FlickReel animation{};     // the door's frames, lying over the closed door; hidden until opened
     engine::Object target{};   // what takes the taps; the animation itself when left empty
     double speed = 8;
-    int channel = 0;         // of the door sound; 0: any free channel
+    int channel = 0;           // of the door sound; 0: any free channel
     std::string to{};          // the scene the second tap goes to
     std::string stashName = "onhangarshuttleStart";
     // The hangar keeps its door's open flag in the game state.

@@ -33,10 +33,7 @@ private:
         disk_.setVisible(false);
         // The grid is also the disk's touch target, so it takes taps while hidden.
         FlickReel grid = kit::reel(view, "images/shuttlegrid", 1, 4, {255, 142, 112, 80});
-        engine::Object spot = grid.object();
-        spot.setVisible(false);
-        spot.setHitTestable(true);
-        kit::makeHotspot(spot, [this] { tapGridSpot(); });
+        engine::Object spot = kit::hiddenHotspot(grid.object(), kit::Hidden::invisible, [this] { tapGridSpot(); });
         popup_ = kit::Popup(view, {"An energy grid is protecting this item", "grid"});
 
         if (!isOn(Key::powercrystalremove)) {

@@ -271,6 +271,29 @@ TEST_F(Kit, AGatedDoorTakesItsItemAndOpensInTheSameTap) {
     EXPECT_EQ(value(Key::transitioninprogress), 0);
 }
 
+TEST_F(Kit, AHiddenHotspotTakesTapsInEitherHiddenForm) {
+    for (kit::Hidden form : {kit::Hidden::invisible, kit::Hidden::transparent}) {
+        int taps = 0, below = 0;
+        engine::Object pic;
+        open([&](engine::Object view) {
+            kit::hotspot(view, {240, 160, 480, 320}, [&] { ++below; });
+            pic = kit::hiddenHotspot(kit::picture(view, "images/compartment.jpg", {240, 160, 100, 100}), form,
+                                     [&] { ++taps; });
+        });
+        EXPECT_FALSE(pic.visible() && pic.alpha() > 0);
+        eng->tap(240, 160);
+        EXPECT_EQ(taps, 1);
+        EXPECT_EQ(below, 0);
+        // Shown later, it goes on taking them.
+        pic.setVisible(true);
+        pic.setAlpha(1);
+        eng->tap(240, 160);
+        EXPECT_EQ(taps, 2);
+        eng->tap(400, 160);
+        EXPECT_EQ(below, 1);
+    }
+}
+
 // ---------------------------------------------------------------- item use
 
 TEST_F(Kit, AnItemWorksOnlyOnTheHotspotThatAcceptsIt) {

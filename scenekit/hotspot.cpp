@@ -96,13 +96,13 @@ void TwoTapDoor::open() {
     if (!s_) return;
     engine::PlayOptions o;
     o.channel = s_->spec.channel;
-    engine::play(sounds().doorsound, o);
+    engine::play(s_->spec.sound.loaded() ? s_->spec.sound : sounds().doorsound, o);
     engine::Object anim = s_->spec.animation.object();
     anim.setVisible(true);
     anim.setAlpha(1);
     PlayOptions p;
     p.startFrame = 1;
-    p.endFrame = s_->spec.animation.totalFrames();
+    p.endFrame = s_->spec.frames > 0 ? s_->spec.frames : s_->spec.animation.totalFrames();
     p.loop = 1;
     s_->spec.animation.play(s_->spec.speed, p);
     s_->open = true;

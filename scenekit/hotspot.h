@@ -70,6 +70,8 @@ struct DoorSpec {
     engine::Object target{};   // what takes the taps; the animation itself when left empty
     double speed = 8;
     int channel = 0;           // of the door sound; 0: any free channel
+    engine::Sound sound{};     // the door's own sound; empty: the shared door sound
+    int frames = 0;            // the opening plays frames 1 to this; 0: every frame
     std::string to{};          // the scene the second tap goes to
     std::string stashName = "onhangarshuttleStart";
     // The hangar keeps its door's open flag in the game state.

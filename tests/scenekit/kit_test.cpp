@@ -271,6 +271,27 @@ TEST_F(Kit, AGatedDoorTakesItsItemAndOpensInTheSameTap) {
     EXPECT_EQ(value(Key::transitioninprogress), 0);
 }
 
+TEST_F(Kit, ADoorWithItsOwnSoundAndFramesPlaysThoseInstead) {
+    FlickReel anim;
+    kit::TwoTapDoor door;
+    open([&](engine::Object view) {
+        anim = kit::reel(view, "images/testdoor", 1, 12, {240, 160, 100, 100});
+        anim.object().setVisible(false);
+        door = kit::TwoTapDoor({.animation = anim,
+                                .speed = 10,
+                                .channel = 3,
+                                .sound = engine::loadSound("sounds/bigdoor.mp3"),
+                                .frames = 9,
+                                .to = "elsewhere"});
+    });
+    eng->tap(240, 160);
+    EXPECT_EQ(engine::channelFile(3), "sounds/bigdoor.mp3");
+    EXPECT_FALSE(playing("sounds/door.mp3"));
+    eng->wait(1500);
+    EXPECT_EQ(anim.currentFrame(), 9);
+    EXPECT_FALSE(anim.stepping());
+}
+
 TEST_F(Kit, AHiddenHotspotTakesTapsInEitherHiddenForm) {
     for (kit::Hidden form : {kit::Hidden::invisible, kit::Hidden::transparent}) {
         int taps = 0, below = 0;

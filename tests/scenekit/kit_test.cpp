@@ -21,6 +21,7 @@
 #include "scenekit/itemuse.h"
 #include "scenekit/lights.h"
 #include "scenekit/popup.h"
+#include "scenekit/timeline.h"
 #include "shell/interface.h"
 #include "shell/scenechange.h"
 #include "shell/state.h"
@@ -532,6 +533,47 @@ TEST_F(Kit, ShowingAgainCountsTheDelayFromTheLastShow) {
     eng->frames(1);  // 2000 ms after the second
     EXPECT_FALSE(popup.shown());
     EXPECT_EQ(popup.text().alpha(), 0);
+}
+
+// ---------------------------------------------------------------- timelines
+
+TEST_F(Kit, ATimelineRunsEachStepAtItsTimeAndStopsWhenTheSceneIsLeft) {
+    std::vector<std::pair<int, double>> ran;
+    auto mark = [&](int n) { return [&ran, n] { ran.emplace_back(n, engine::nowMs()); }; };
+    double start = 0;
+    open([&](engine::Object) {});
+    start = engine::nowMs();
+    kit::timeline("run", {{0, mark(1)}, {400, mark(2)}, {400, mark(3)}, {1000, mark(4)}, {3000, mark(5)}});
+    ASSERT_EQ(ran.size(), 1u);  // at once, in the same tap
+    eng->wait(1000);
+    ASSERT_EQ(ran.size(), 4u);
+    EXPECT_EQ(ran[1].first, 2);
+    EXPECT_EQ(ran[2].first, 3);  // same time, in table order
+    EXPECT_NEAR(ran[1].second - start, 400, 34);
+    EXPECT_NEAR(ran[3].second - start, 1000, 34);
+    EXPECT_TRUE(timerStash().holds("run"));
+    engine::gotoScene("elsewhere");
+    eng->wait(3000);
+    EXPECT_EQ(ran.size(), 4u);
+}
+
+TEST_F(Kit, ATimelineCanStartItselfAgainFromItsLastStep) {
+    int passes = 0;
+    bool goOn = true;
+    std::function<void()> pass;
+    open([&](engine::Object) {});
+    pass = [&] {
+        ++passes;
+        kit::timeline("drip", {{500, {}}, {1000, [&] {
+                                   if (goOn) pass();
+                               }}});
+    };
+    pass();
+    eng->wait(3100);
+    EXPECT_EQ(passes, 4);
+    goOn = false;
+    eng->wait(3000);
+    EXPECT_EQ(passes, 4);
 }
 
 // ---------------------------------------------------------------- far views

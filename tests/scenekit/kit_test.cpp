@@ -16,6 +16,7 @@
 #include "inventory/inventory.h"
 #include "inventory/items.h"
 #include "inventory/takeitem.h"
+#include "scenekit/counter.h"
 #include "scenekit/farview.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
@@ -574,6 +575,42 @@ TEST_F(Kit, ATimelineCanStartItselfAgainFromItsLastStep) {
     goOn = false;
     eng->wait(3000);
     EXPECT_EQ(passes, 4);
+}
+
+// ---------------------------------------------------------------- saved counters
+
+TEST_F(Kit, ASavedCounterStepsRoundItsRangeAndSavesEachStep) {
+    kit::SavedCounter level(Key::engbarlevel, 1, 4);
+    EXPECT_EQ(level.value(), 1);
+    const int expected[] = {2, 3, 4, 1, 2};
+    for (int e : expected) {
+        EXPECT_EQ(level.step(), e);
+        EXPECT_EQ(value(Key::engbarlevel), e);
+        EXPECT_EQ(stored(Key::engbarlevel), e);
+    }
+    level.set(4);
+    EXPECT_EQ(stored(Key::engbarlevel), 4);
+    level.set(7);
+    EXPECT_EQ(level.value(), 4);
+}
+
+TEST_F(Kit, ACounterOutsideItsRangeReadsAsNewGameAndIsWrittenBack) {
+    struct Case {
+        double saved;
+        int reads;
+    };
+    // The rotater's stops of a three-stop puzzle over a key that allows 1 to 4.
+    const Case cases[] = {{1, 1}, {3, 3}, {4, 1}, {0, 1}, {2.5, 1}, {-3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        setState(Key::engrotaterposition, c.saved);
+        kit::SavedCounter stop(Key::engrotaterposition, 1, 3);
+        EXPECT_EQ(stop.value(), c.reads);
+        EXPECT_EQ(value(Key::engrotaterposition), c.reads);
+        if (c.saved != c.reads) {
+            EXPECT_EQ(stored(Key::engrotaterposition), c.reads);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- far views

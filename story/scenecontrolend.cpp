@@ -77,7 +77,6 @@ private:
 
 class SceneControlEnd : public FullScreen {
     void build(engine::Object view) override {
-        useParticles();
         hideinventoryui();
         explodesound_ = loadSound("sounds/explode.mp3");
 

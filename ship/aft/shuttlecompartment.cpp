@@ -45,7 +45,6 @@ public:
 
 private:
     void build(engine::Object view) override {
-        useParticles();
         repairsound_ = loadSound("sounds/repair.mp3");
         hatchopen_ = loadSound("sounds/hatchopen.mp3");
         loadOneShot("powerdownsound", "sounds/powerdown.mp3");

@@ -12,6 +12,7 @@
 #include "../shell/gamefixture.h"
 #include "engine/audio.h"
 #include "engine/display.h"
+#include "engine/particles.h"
 #include "engine/scene.h"
 #include "inventory/inventory.h"
 #include "inventory/items.h"
@@ -21,6 +22,7 @@
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
 #include "scenekit/lights.h"
+#include "scenekit/particlefx.h"
 #include "scenekit/popup.h"
 #include "scenekit/timeline.h"
 #include "shell/interface.h"
@@ -611,6 +613,24 @@ TEST_F(Kit, ACounterOutsideItsRangeReadsAsNewGameAndIsWrittenBack) {
             EXPECT_EQ(stored(Key::engrotaterposition), c.reads);
         }
     }
+}
+
+// ---------------------------------------------------------------- particles
+
+TEST_F(Kit, AScenesPresetsAreCleanedUpWhenItIsLeftWithoutAskingForIt) {
+    open([&](engine::Object view) {
+        kit::sparkfx(view, {.x = 219, .y = 103}).start();
+        kit::explosionfx(view, {.x = 281, .y = 197});
+    });
+    eng->wait(300);
+    ASSERT_GT(engine::particles::liveParticles(), 0);
+    engine::gotoScene("elsewhere");
+    EXPECT_EQ(engine::particles::liveParticles(), 0);
+    for (const char* n : {"flareE1", "normalsparkE1", "explosionE1"})
+        EXPECT_EQ(engine::particles::status(n), engine::particles::Status::Absent) << n;
+    // The next room builds under the same names.
+    open([&](engine::Object view) { kit::sparkfx(view, {.x = 216, .y = 128}); });
+    EXPECT_EQ(engine::particles::status("normalsparkE1"), engine::particles::Status::Stopped);
 }
 
 // ---------------------------------------------------------------- far views

@@ -2,6 +2,23 @@
 // Touch targets of a location scene. A hotspot acts on touch-down only, and
 // only while no scene change runs and its own conditions hold; it swallows
 // every touch-down either way, so nothing beneath it receives one.
+//
+// The kit's words, by header, for writing a room as its description reads:
+//   hotspot.h     picture, pictures, reel; hotspot, makeHotspot, hiddenHotspot
+//                 (a hidden picture that takes taps); exits and leadsTo; after
+//                 (a one-off timer); TwoTapDoor, also gated, with its own sound
+//                 and frame count
+//   itemuse.h     giveitem; applyitem and itemHotspot (one item); applyitems and
+//                 itemsHotspot (several items, one refusal); itemPicture
+//   timeline.h    timeline: chained steps as one table of times
+//   counter.h     SavedCounter: a saved level or position stepping round a range
+//   popup.h       Popup: the timed message on the dark band
+//   lights.h      terminalblink, lightflicker, lightcycle
+//   farview.h     farview: a hub's pictures of what was done in its close-ups
+//   particlefx.h  explosionfx, sparkfx, weldingset, smokefx (they register the
+//                 scene's particle use themselves)
+//   terminalscreen.h, datapadrecord.h, dialoguebox.h: terminals, clue records,
+//                 dialogues
 
 #include <functional>
 #include <optional>

@@ -47,6 +47,14 @@ constexpr SceneEntry kScenes[] = {
     {"shuttlerightcabinet", makeShuttlerightcabinet},
 
     // Ship aft section, from the power core on
+    {"hallb", makeHallb},
+    {"hallbterminal", makeHallbterminal},
+    {"cargobayterminal", makeCargobayterminal},
+    {"cargobay", makeCargobay},
+    {"cargobaytubes", makeCargobaytubes},
+    {"cargogripper", makeCargogripper},
+    {"cargogripperdoor", makeCargogripperdoor},
+    {"gripperdestroyed", makeGripperdestroyed},
 
     // Ship midsection
 

@@ -43,6 +43,14 @@ std::unique_ptr<engine::Scene> makeShuttleleftcabinet();
 std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 
 // Ship aft section, from the power core on
+std::unique_ptr<engine::Scene> makeHallb();
+std::unique_ptr<engine::Scene> makeHallbterminal();
+std::unique_ptr<engine::Scene> makeCargobayterminal();
+std::unique_ptr<engine::Scene> makeCargobay();
+std::unique_ptr<engine::Scene> makeCargobaytubes();
+std::unique_ptr<engine::Scene> makeCargogripper();
+std::unique_ptr<engine::Scene> makeCargogripperdoor();
+std::unique_ptr<engine::Scene> makeGripperdestroyed();
 
 // Ship midsection
 

@@ -61,8 +61,10 @@ private:
 
         run_ = kit::reel(view, "images/cargogrip", 2, 21, kGripper);
         run_.object().setVisible(false);
+        engine::nameObject("gripperrun", run_.object());
         wreck_ = kit::picture(view, "images/gripperdestroyed.jpg", {242, 164, 160, 248});
         wreck_.setAlpha(0);
+        engine::nameObject("gripperwreck", wreck_);
         kit::farview(view, kGripperEmptied);
         popup_ = kit::Popup(view, {.message = "You can't reach this item", .name = "reach"});
         // Made last, so that its particles show above every picture of the room.

@@ -51,6 +51,7 @@ private:
                    .ownImages = [this](engine::Object v) { buildInserter(v); },
                    .onBack = [this] { slideInserter(kInserterOut, engine::Ease::InQuad); }});
         status_ = terminal_.objects().results[0];
+        engine::nameObject("diskstatus", status_);
 
         if (isOn(Key::corrupteddiskinterminal)) {
             status_.setText(tr("Robo Gripper malfunction!", state().language));
@@ -75,6 +76,9 @@ private:
         }
         // The empty inserter takes the taps, also while a disk is drawn in its place.
         inserter_[empty].setHitTestable(true);
+        engine::nameObject("diskinserter", inserter_[empty]);
+        engine::nameObject("diskinserterwithdisk", inserter_[withDisk]);
+        engine::nameObject("diskinsertercorrupted", inserter_[withCorruptedDisk]);
         kit::makeHotspot(inserter_[empty], [this] { insert(); });
     }
 

@@ -60,6 +60,7 @@ private:
         popup_ = kit::Popup(view, {.message = "This area is offline and cannot be accessed", .name = "offline"});
         visorview_ = kit::picture(view, "images/visorhallb.jpg", {240, 164, 480, 256});
         visorview_.setVisible(false);
+        engine::nameObject("visorview", visorview_);
         record_ = kit::DatapadRecord(view, datapad);
         engine::Object glow = kit::picture(view, "images/hallbterminalblink.jpg", {101, 170, 70, 70});
         glow.setAlpha(0);

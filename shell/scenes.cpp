@@ -47,6 +47,8 @@ constexpr SceneEntry kScenes[] = {
     {"shuttlerightcabinet", makeShuttlerightcabinet},
 
     // Ship aft section, from the power core on
+    {"engbardevice", makeEngbardevice},
+    {"engrotatedevice", makeEngrotatedevice},
 
     // Ship midsection
 

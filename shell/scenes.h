@@ -43,6 +43,8 @@ std::unique_ptr<engine::Scene> makeShuttleleftcabinet();
 std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 
 // Ship aft section, from the power core on
+std::unique_ptr<engine::Scene> makeEngbardevice();
+std::unique_ptr<engine::Scene> makeEngrotatedevice();
 
 // Ship midsection
 

@@ -49,6 +49,8 @@ constexpr SceneEntry kScenes[] = {
     // Ship aft section, from the power core on
     {"engbardevice", makeEngbardevice},
     {"engrotatedevice", makeEngrotatedevice},
+    {"engterminal", makeEngterminal},
+    {"engroomtwoterminal", makeEngroomtwoterminal},
 
     // Ship midsection
 

@@ -45,6 +45,8 @@ std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 // Ship aft section, from the power core on
 std::unique_ptr<engine::Scene> makeEngbardevice();
 std::unique_ptr<engine::Scene> makeEngrotatedevice();
+std::unique_ptr<engine::Scene> makeEngterminal();
+std::unique_ptr<engine::Scene> makeEngroomtwoterminal();
 
 // Ship midsection
 

@@ -51,6 +51,8 @@ constexpr SceneEntry kScenes[] = {
     {"engrotatedevice", makeEngrotatedevice},
     {"engterminal", makeEngterminal},
     {"engroomtwoterminal", makeEngroomtwoterminal},
+    {"engroomtwo", makeEngroomtwo},
+    {"repchamber", makeRepchamber},
 
     // Ship midsection
 

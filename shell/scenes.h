@@ -47,6 +47,8 @@ std::unique_ptr<engine::Scene> makeEngbardevice();
 std::unique_ptr<engine::Scene> makeEngrotatedevice();
 std::unique_ptr<engine::Scene> makeEngterminal();
 std::unique_ptr<engine::Scene> makeEngroomtwoterminal();
+std::unique_ptr<engine::Scene> makeEngroomtwo();
+std::unique_ptr<engine::Scene> makeRepchamber();
 
 // Ship midsection
 

@@ -53,6 +53,7 @@ constexpr SceneEntry kScenes[] = {
     {"engroomtwoterminal", makeEngroomtwoterminal},
     {"engroomtwo", makeEngroomtwo},
     {"repchamber", makeRepchamber},
+    {"engroomtwopipe", makeEngroomtwopipe},
 
     // Ship midsection
 

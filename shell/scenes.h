@@ -49,6 +49,7 @@ std::unique_ptr<engine::Scene> makeEngterminal();
 std::unique_ptr<engine::Scene> makeEngroomtwoterminal();
 std::unique_ptr<engine::Scene> makeEngroomtwo();
 std::unique_ptr<engine::Scene> makeRepchamber();
+std::unique_ptr<engine::Scene> makeEngroomtwopipe();
 
 // Ship midsection
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "aids/maprooms.h"
 #include "engine/display.h"
 #include "engine/scene.h"
 #include "shell/state.h"
@@ -74,6 +75,22 @@ TEST_F(MapTest, EachMapOpensOnTheRoomThatWasLeft) {
         EXPECT_EQ(value(Key::scene), c.id);
         TearDown();
     }
+}
+
+// Every room of the ship lies on the ship map, every room of the planet but
+// the unreachable hall square on the planet map, and no room on both.
+TEST(MapRooms, EveryRoomLiesOnItsOwnMap) {
+    for (int id = 1; id <= 122; ++id) {
+        SCOPED_TRACE(id);
+        const bool ship = id <= 68 || id == 122;
+        EXPECT_EQ(roomgroup(MapKind::ship, id) != nullptr, ship);
+        EXPECT_EQ(roomgroup(MapKind::planet, id) != nullptr, !ship && id != 108);
+    }
+    EXPECT_EQ(roomgroup(MapKind::ship, 0), nullptr);
+    EXPECT_EQ(roomgroup(MapKind::ship, 68), roomgroup(MapKind::ship, 59));
+    EXPECT_EQ(roomgroup(MapKind::ship, 68)->room, 12);
+    EXPECT_EQ(roomgroup(MapKind::ship, 7)->room, 0);  // hall A has no number
+    EXPECT_EQ(roomgroup(MapKind::planet, 79)->room, 9);
 }
 
 struct Drag {

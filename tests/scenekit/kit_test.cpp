@@ -609,6 +609,12 @@ TEST_F(Kit, ASavedCounterStepsRoundItsRangeAndSavesEachStep) {
     EXPECT_EQ(stored(Key::engbarlevel), 4);
     level.set(7);
     EXPECT_EQ(level.value(), 4);
+    // One that names no key touches none.
+    kit::SavedCounter none;
+    none.step();
+    none.set(1);
+    EXPECT_EQ(none.value(), 1);
+    EXPECT_EQ(value(Key::titleintrodone), 0);
 }
 
 TEST_F(Kit, ACounterOutsideItsRangeReadsAsNewGameAndIsWrittenBack) {

@@ -325,6 +325,10 @@ void Runtime::step() {
         }
     }
     for (auto& tr : finished) {
+        // An earlier completion may have cancelled this one, left its scene or
+        // removed its object: then it ends without completing, like the rest.
+        if (tr->cancelled || !sceneAlive(tr->owner)) continue;
+        if (auto target = tr->target.lock(); !target || !target->alive) continue;
         if (auto fn = std::move(tr->tween.onComplete)) {
             tr->tween.onComplete = nullptr;
             runAs(tr->owner, fn);

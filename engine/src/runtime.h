@@ -101,8 +101,12 @@ void addChild(Node& parent, std::shared_ptr<Node> child);
 struct Job {
     int owner = 0;
     bool done = false;
+    bool cancelled = false;  // done without ending: its completion never runs
     virtual ~Job() = default;
-    virtual void cancel() { done = true; }
+    virtual void cancel() {
+        done = true;
+        cancelled = true;
+    }
 };
 
 struct TimerJob : Job {

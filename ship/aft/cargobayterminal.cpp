@@ -98,8 +98,9 @@ private:
     void insert() {
         if (isOn(Key::blankdiskinterminal) && isOn(Key::codediskwritten) && diskready_ &&
             !isOn(Key::blankdiskselected)) {
+            // With a full bar the disk stays in the inserter, waiting.
+            if (!kit::giveitem("codedisk", [this] { show(empty); })) return;
             progress(Key::blankdiskinterminal, 0);
-            kit::giveitem("codedisk", [this] { show(empty); });
             status_.setText(tr("Task completed", state().language));
             return;
         }

@@ -45,6 +45,7 @@ Uint32 hashName(const std::string& s) {
 }
 
 long long gMaskedPicturesMade = 0;
+long long gFramesRendered = 0;
 
 // A mask over the part of the tree being drawn: where its space lies on screen.
 struct MaskLevel {
@@ -497,6 +498,7 @@ private:
 }  // namespace
 
 void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
+    ++gFramesRendered;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderClear(renderer);
@@ -512,5 +514,6 @@ void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
 void dropRendererCache(SDL_Renderer* r) { caches().erase(r); }
 
 long long maskedPicturesMade() { return gMaskedPicturesMade; }
+long long framesRendered() { return gFramesRendered; }
 
 }  // namespace engine::detail

@@ -245,6 +245,8 @@ struct Viewport {
 
 // Draws the whole stage into `renderer` (window or software), letterboxed.
 void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp);
+// How many frames renderFrame has drawn, into any renderer.
+long long framesRendered();
 // Drops the textures made for a renderer that is going away.
 void dropRendererCache(SDL_Renderer* renderer);
 

@@ -350,6 +350,25 @@ TerminalScreen::TerminalScreen(engine::Object view, TerminalSpec spec) : s_(std:
             textstate(s_->o.entries[i], [weak = std::weak_ptr<State>(s_), n = static_cast<int>(i) + 1] {
                 if (auto s = weak.lock()) s->choose(n);
             });
+    for (std::size_t i = 0; i < s_->spec.entries.size(); ++i) {
+        const TerminalEntry& e = s_->spec.entries[i];
+        for (TextKey wording : e.otherLabels)
+            textstate(s_->o.entries[i], [weak = std::weak_ptr<State>(s_), i, wording] {
+                auto s = weak.lock();
+                if (!s) return;
+                s->page = 0;
+                s->showPage(0);
+                s->o.entries[i].setText(tr(wording, state().language));
+            });
+        if (!s_->o.results[i]) continue;
+        for (TextKey wording : e.otherResults)
+            textstate(s_->o.results[i], [weak = std::weak_ptr<State>(s_), i, wording] {
+                auto s = weak.lock();
+                if (!s) return;
+                s->choose(static_cast<int>(i) + 1);
+                s->o.results[i].setText(tr(wording, state().language));
+            });
+    }
     if (s_->o.logSecond)
         textstate(s_->o.logSecond, [weak = std::weak_ptr<State>(s_)] {
             auto s = weak.lock();
@@ -360,6 +379,10 @@ TerminalScreen::TerminalScreen(engine::Object view, TerminalSpec spec) : s_(std:
 }
 
 int TerminalScreen::page() const { return s_ ? s_->page : 0; }
+
+void TerminalScreen::open(int n) {
+    if (s_ && n >= 1 && n <= static_cast<int>(s_->spec.entries.size())) s_->choose(n);
+}
 bool TerminalScreen::inputOn() const { return s_ && s_->input; }
 
 const TerminalObjects& TerminalScreen::objects() const {

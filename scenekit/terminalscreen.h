@@ -70,6 +70,11 @@ struct TerminalEntry {
     EntryPage page = {};
     std::function<TextKey()> label = {};  // a toggle's wording, read at creation and at every Back
     Action onOpen = {};                   // the scene's own step as its page opens (a data-pad record)
+    // The other wordings that play can bring to the label (a toggle's) and
+    // to the result line (a task's answers), so that the text check shows
+    // them too (shell/textstates.h).
+    std::vector<TextKey> otherLabels = {};
+    std::vector<TextKey> otherResults = {};
 };
 
 inline constexpr Area kWideBack{225, 227, 188, 43};
@@ -107,6 +112,8 @@ public:
 
     // 0 is the menu; entry n opens page n; a log's second page is entries + 1.
     int page() const;
+    // Opens page n as the choice of entry n does.
+    void open(int n);
     bool inputOn() const;
     const TerminalObjects& objects() const;
 

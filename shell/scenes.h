@@ -48,6 +48,21 @@ std::unique_ptr<engine::Scene> makeShuttleleftcabinet();
 std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 
 // Ship aft section, from the power core on
+std::unique_ptr<engine::Scene> makeEngbardevice();
+std::unique_ptr<engine::Scene> makeEngrotatedevice();
+std::unique_ptr<engine::Scene> makeEngterminal();
+std::unique_ptr<engine::Scene> makeEngroomtwoterminal();
+std::unique_ptr<engine::Scene> makeEngroomtwo();
+std::unique_ptr<engine::Scene> makeRepchamber();
+std::unique_ptr<engine::Scene> makeEngroomtwopipe();
+std::unique_ptr<engine::Scene> makeHallb();
+std::unique_ptr<engine::Scene> makeHallbterminal();
+std::unique_ptr<engine::Scene> makeCargobayterminal();
+std::unique_ptr<engine::Scene> makeCargobay();
+std::unique_ptr<engine::Scene> makeCargobaytubes();
+std::unique_ptr<engine::Scene> makeCargogripper();
+std::unique_ptr<engine::Scene> makeCargogripperdoor();
+std::unique_ptr<engine::Scene> makeGripperdestroyed();
 
 // Ship midsection
 
@@ -58,5 +73,10 @@ std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 // Planet base
 
 // Player aids
+std::unique_ptr<engine::Scene> makeHints();
+std::unique_ptr<engine::Scene> makeMorehelp();
+std::unique_ptr<engine::Scene> makeMap();
+std::unique_ptr<engine::Scene> makeMapplanet();
+std::unique_ptr<engine::Scene> makeDatapad();
 
 }  // namespace game

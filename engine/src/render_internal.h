@@ -49,5 +49,8 @@ int blockHeightPx(TTF_Font* font, int lines, int skipPx);
 // the middle of it; the rows of the font then start this far down the line
 // (up, when the spacing is tighter than the font's).
 int glyphRowOffsetPx(TTF_Font* font, float lineSpacing, float pxPerPoint);
+// How many masked pictures the renderer has made so far: one per masked
+// object, and again only when it changes or moves under its mask.
+long long maskedPicturesMade();
 
 }  // namespace engine::detail

@@ -152,8 +152,14 @@ private:
 
 class TextsFit : public gametest::GameTest {
 protected:
-    // One scene in the current language: as it comes up, later, then each of its steps.
-    void visit(const std::string& scene) {
+    // One scene in a new game in the language: as it comes up, later, then
+    // each of its steps. Steps play as a player would and may change the
+    // progress, so each scene starts from a new game.
+    void visit(const std::string& scene, std::string_view language) {
+        TearDown();
+        startGame();
+        state().language = std::string(language);
+        for (const auto& [name, make] : extraScenes_) engine::registerScene(name, make);
         engine::gotoScene(scene);
         const std::string where = state().language + " " + scene;
         double at = 0;
@@ -162,37 +168,33 @@ protected:
             at = moment;
             check.look(where + " after " + std::to_string(static_cast<int>(moment)) + " ms");
         }
-        std::map<const void*, int> perOwner;
         for (const TextState& step : textstates()) {
-            // The chrome's steps live through every scene: once a language is enough.
-            const int k = perOwner[step.owner.node()]++;
-            if (!stepsRun_.insert({step.owner.node(), k}).second) continue;
-            owners_.push_back(step.owner);  // keeps its address from being reused
+            // The chrome's steps (its objects have no scene) come with every scene: once a language is enough.
+            if (!step.owner.parent() && !chromeStepsDue_) continue;
             if (!step.owner.alive()) continue;
             step.show();
             eng->wait(400);
-            check.look(where + " step " + std::to_string(stepsRun_.size()));
+            check.look(where + " step " + std::to_string(++steps_));
         }
+        chromeStepsDue_ = false;
     }
-    void newLanguage(std::string_view language) {
-        startGame();
-        state().language = std::string(language);
+    void newLanguage() {
         check.forgetSeen();
-        stepsRun_.clear();
-        owners_.clear();
+        chromeStepsDue_ = true;
     }
 
     TextCheck check;
+    std::vector<std::pair<std::string, engine::SceneFactory>> extraScenes_;
 
 private:
-    std::set<std::pair<const void*, int>> stepsRun_;
-    std::vector<engine::Object> owners_;
+    bool chromeStepsDue_ = true;
+    int steps_ = 0;
 };
 
 TEST_F(TextsFit, EveryTextOfEveryScreenFitsInEveryLanguage) {
     for (std::string_view language : Translations::kLanguages) {
-        newLanguage(language);
-        for (std::string_view scene : sceneNames()) visit(std::string(scene));
+        newLanguage();
+        for (std::string_view scene : sceneNames()) visit(std::string(scene), language);
         const Translations& table = Translations::instance();
         for (std::string_view key : table.keys()) {
             const std::string& text = table.text(key, language);
@@ -200,7 +202,6 @@ TEST_F(TextsFit, EveryTextOfEveryScreenFitsInEveryLanguage) {
                 check.fault(std::string(language) + ": no screen showed the text of \"" + std::string(key) + "\" (\"" +
                             text + "\")");
         }
-        TearDown();
     }
     EXPECT_TRUE(check.faults().empty()) << check.report();
 }
@@ -228,9 +229,9 @@ protected:
 };
 
 TEST_F(TextsFit, TheCheckFindsEachWayATextCanFailToFit) {
-    newLanguage("en");
-    engine::registerScene("faultyroom", [] { return std::make_unique<FaultyRoom>(); });
-    visit("faultyroom");
+    newLanguage();
+    extraScenes_.push_back({"faultyroom", [] { return std::make_unique<FaultyRoom>(); }});
+    visit("faultyroom", "en");
     struct Case {
         const char* text;
         const char* fault;

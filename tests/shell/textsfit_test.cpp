@@ -1,31 +1,37 @@
 // Every text of every screen fits, in each of the five languages: laid out
 // with the font and line breaking that draw it, at its own size, the letters
-// of a text box stay inside the box, every text stays on the screen, no two
-// texts run into each other, and no picture that hides what lies beneath it
-// (a JPEG, an opaque rectangle) cuts across a text drawn under it. And every
-// text of the translation table is shown somewhere, so none escapes the check.
+// of a text box stay inside the box, every text stays on the screen, no text
+// box runs down into the box of a text box below it, and no picture that
+// hides what lies beneath it (a JPEG, an opaque rectangle) cuts across a text
+// drawn under it. And every text of the translation table is shown somewhere
+// in every language, so none escapes the check.
 //
 // How a screen's texts come under this test, with nothing to add here:
-//   * The test visits every scene of the scene table (shell/scenes.cpp) in a
-//     fresh game, in each language, and looks at what is on screen a moment
-//     after the scene is created and again later (for texts that follow
-//     timers). A new scene registered there is visited by itself.
-//   * A text that shows only after a tap or a longer wait -- a line of a
-//     dialogue, a terminal page, a popup, a message that answers a tap -- is
-//     reached through a step that the screen gives with game::textstate()
-//     (shell/textstates.h): the step shows that text at once, as play would.
-//     The kit does this already for its dialogue box, narrator pages,
-//     terminal screen and popup; a scene that makes its own text object and
-//     changes it after taps gives one step per text, for example
-//         textstate(display_, [this] { display_.setText(tr("Crate unlocked!", state().language)); });
-//   * A text of the table that no visit and no step shows fails the test
-//     with its key: give the screen that shows it a step.
+//   * Every scene of the scene table (shell/scenes.cpp) is visited, each in a
+//     new game, in each language; the test looks at the screen 500 ms after
+//     the scene is created and again at 1.5, 3 and 6 s (texts that follow
+//     timers). A scene registered there is visited by itself.
+//   * A text that shows only after a tap, a longer wait or in another state
+//     of the progress -- a line of a dialogue, a terminal page, a popup, a
+//     message that answers a tap -- is reached through a step that the screen
+//     gives with game::textstate() (shell/textstates.h): the step shows that
+//     text at once, as play would, and the test looks again 400 ms later.
+//     The kit gives them already: every line of a dialogue box, every page of
+//     the narrator, every page of a terminal, a popup's message. What the kit
+//     cannot know the scene names: a popup's further messages
+//     (Popup::showsWith), a terminal toggle's other labels and a task's
+//     answers (TerminalEntry::otherLabels, otherResults). A scene that makes
+//     its own text object and changes it gives one step per text, e.g.
+//         textstate(display_, [this, t] { display_.setText(tr(t, state().language)); display_.setAlpha(1); });
+//   * A text hidden on purpose in a language (setVisible(false), as the
+//     options' labels in English) needs no room there.
+//   * A text of the table that neither a visit nor a step shows fails the
+//     test with its key and language: give the screen that shows it a step.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <set>
 #include <sstream>

@@ -13,6 +13,7 @@
 #include "frontend/fullscreenkit.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/particlefx.h"
+#include "scenekit/timeline.h"
 #include "shell/flickreel.h"
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
@@ -34,7 +35,9 @@ constexpr double kFigureSpeed = 8, kOutMs = 2000, kBackMs = 3000;
 
 constexpr kit::Area kCommanderDown{292, 156, 158, 240};  // covers the commander's figure entirely
 constexpr float kExplosionX = 281, kExplosionY = 197;
-constexpr double kExplosionAtMs = 1000, kExplosionMs = 500, kDownFadeMs = 500, kLeaveAfterStopMs = 3000;
+constexpr double kDownFadeMs = 500;
+// From the scene's creation.
+constexpr double kExplosionAtMs = 1000, kExplosionStopAtMs = 1500, kLeaveAtMs = 4500;
 
 // One figure: a forward run out and a reverse run back, each held on its last
 // image until the other takes over, so the figure never jumps.
@@ -74,7 +77,6 @@ private:
 
 class SceneControlEnd : public FullScreen {
     void build(engine::Object view) override {
-        useParticles();
         hideinventoryui();
         explodesound_ = loadSound("sounds/explode.mp3");
 
@@ -87,19 +89,20 @@ class SceneControlEnd : public FullScreen {
         // Above the pictures, where the blast can be seen.
         explosion_ = kit::explosionfx(view, {.x = kExplosionX, .y = kExplosionY, .emitter = "explosionE1", .heading = 90});
 
-        kit::after("explosionstart", kExplosionAtMs, [this] { explode(); });
+        kit::timeline("explosion", {
+            {kExplosionAtMs, [this] {
+                 engine::play(explodesound_);
+                 explosion_.start();
+             }},
+            {kExplosionStopAtMs, [this] {
+                 explosion_.stop();
+                 transitionStash().put("commanderdown",
+                                       engine::transitionTo(down_, engine::Prop::Alpha, 1, kDownFadeMs));
+             }},
+            {kLeaveAtMs, [] { fadetoscene("sceneplanetbaseend", "onhangarshuttleStart"); }},
+        });
         kit::after(kAndroid.name, kExplosionAtMs, [this] { android_.forwardStep(); });
         commander_.forwardStep();
-    }
-
-    void explode() {
-        engine::play(explodesound_);
-        explosion_.start();
-        kit::after("explosionstop", kExplosionMs, [this] {
-            explosion_.stop();
-            transitionStash().put("commanderdown", engine::transitionTo(down_, engine::Prop::Alpha, 1, kDownFadeMs));
-            kit::after("explosionend", kLeaveAfterStopMs, [] { fadetoscene("sceneplanetbaseend", "onhangarshuttleStart"); });
-        });
     }
 
     engine::Sound explodesound_;

@@ -29,7 +29,6 @@ constexpr double kFirstSparksMs = 400, kSparksOnMs = 400, kSparksOffMs = 1500, k
 
 class SceneManufactureEnd : public FullScreen {
     void build(engine::Object view) override {
-        useParticles();
         hideinventoryui();
         kit::picture(view, "images/endmanu.jpg", {240, 160, 480, 320});
         bright_ = kit::picture(view, "images/manubright.jpg", kBright);

@@ -58,6 +58,21 @@ constexpr SceneEntry kScenes[] = {
     // Ship midsection
 
     // Ship fore section
+    {"halld", makeHalld},
+    {"halldhatch", makeHalldhatch},
+    {"halle", makeHalle},
+    {"serviceroom", makeServiceroom},
+    {"serviceknobs", makeServiceknobs},
+    {"servicelevers", makeServicelevers},
+    {"servicewindow", makeServicewindow},
+    {"wastehall", makeWastehall},
+    {"wasteroom", makeWasteroom},
+    {"wastecompartment", makeWastecompartment},
+    {"wastedroid", makeWastedroid},
+    {"airlock", makeAirlock},
+    {"spacedeck", makeSpacedeck},
+    {"spaceladder", makeSpaceladder},
+    {"spacetop", makeSpacetop},
 
     // Planet surface
 

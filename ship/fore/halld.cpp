@@ -35,6 +35,7 @@ private:
         kit::picture(view, "images/halld.jpg", {240, 160, 480, 320});
         engine::Object light = kit::picture(view, "images/halldlightout.jpg", {359, 175, 128, 290});
         light.setAlpha(0);
+        engine::nameObject("halldlight", light);
         FlickReel door = kit::reel(view, "images/hallddoor", 1, 5, {242, 162, 146, 134});
         door.object().setVisible(false);
         const auto far = kit::farview(view, kHatchFar);

@@ -74,9 +74,10 @@ std::vector<engine::Object> twinklestars(engine::Object view, StarField member) 
         for (const Star& s : f.stars) {
             ++n;
             const float size = s.size > 0 ? s.size : f.size;
-            engine::Object star =
-                picture(view, "images/" + std::string(f.stem) + std::to_string(n) + ".jpg", {s.x, s.y, size, size});
+            const std::string name = std::string(f.stem) + std::to_string(n);
+            engine::Object star = picture(view, "images/" + name + ".jpg", {s.x, s.y, size, size});
             star.setAlpha(0);
+            engine::nameObject(name, star);
             made.push_back(star);
             if (s.startMs <= 0) twinkle(star, n);
             else after("star" + std::to_string(n) + "start", s.startMs, [star, n] { twinkle(star, n); });

@@ -38,6 +38,7 @@ private:
         placed_.setVisible(isOn(Key::empplaced) && !isOn(Key::satellitedestroyed));
         wreck_ = kit::picture(view, "images/satellitedestroyed.jpg", {216, 116, 316, 232});
         wreck_.setAlpha(isOn(Key::satellitedestroyed) ? 1 : 0);
+        engine::nameObject("satellitewreck", wreck_);
         // Above the satellite, so the stars in its picture keep twinkling over the wreck.
         kit::twinklestars(view, kit::StarField::spacetop);
 

@@ -25,15 +25,14 @@ ParticleType withImage(ParticleType t, std::string image) {
     return t;
 }
 
-constexpr float kPurgeEmitterScale = 0.3f;
-
+// The purge cloud's emitter is drawn at 0.3 of its size; the facility has no
+// emitter scale, so the values carry it: speed 350, scale 3 with variation
+// 0.5, scale-out -0.5 and radius 300, each times 0.3.
 ParticleType purge(std::string image, float fadeOut) {
-    return {.image = std::move(image), .width = 128, .height = 128, .lifeMs = 2500,
-            .speed = 350 * kPurgeEmitterScale, .facesTravel = true,
-            .opacity = 0, .fadeInSpeed = 0.5f, .fadeOutSpeed = fadeOut, .fadeOutDelayMs = 1000,
-            .scale = 3 * kPurgeEmitterScale, .scaleVariation = 0.5f * kPurgeEmitterScale,
-            .scaleOutSpeed = -0.5f * kPurgeEmitterScale, .scaleOutDelayMs = 1,
-            .shape = EmissionShape::Ring, .shapeExtent = 300 * kPurgeEmitterScale, .removeOffScreen = false};
+    return {.image = std::move(image), .width = 128, .height = 128, .lifeMs = 2500, .speed = 105,
+            .facesTravel = true, .opacity = 0, .fadeInSpeed = 0.5f, .fadeOutSpeed = fadeOut, .fadeOutDelayMs = 1000,
+            .scale = 0.9f, .scaleVariation = 0.15f, .scaleOutSpeed = -0.15f, .scaleOutDelayMs = 1,
+            .shape = EmissionShape::Ring, .shapeExtent = 90, .removeOffScreen = false};
 }
 
 // Every particle type of the effects. A value left out takes the engine's default.
@@ -96,9 +95,7 @@ const std::vector<NamedType>& typeTable() {
           .scale = 0.5f, .scaleVariation = 0.5f, .scaleInSpeed = 1, .scaleOutSpeed = 0.01f, .scaleOutDelayMs = 500,
           .shape = EmissionShape::Ring, .shapeExtent = 30, .removeOffScreen = true}},
 
-        // The purge cloud. Its emitter is drawn at a third of its size in
-        // the room; the facility has no emitter scale, so the types carry it
-        // in their sizes, speeds and radius (0.3 of 3, 0.5, 350, 300).
+        // The waste room's purge cloud.
         {"cloudsone", purge("images/cloud9.png", -0.85f)},
         {"cloudstwo", purge("images/cloud10.png", -0.85f)},
         {"starsone", purge("images/stars1.png", -0.5f)},

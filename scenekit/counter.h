@@ -8,12 +8,15 @@
 //   kit::SavedCounter level(Key::engbarlevel, 1, 4);
 //   level.step();   // 4 goes round to 1
 
+#include <optional>
+
 #include "shell/savedkeys.h"
 
 namespace game::kit {
 
 class SavedCounter {
 public:
+    // Refers to no key: reads as 1 and saves nothing.
     SavedCounter() = default;
     // Checks the saved value against first..last now.
     SavedCounter(Key key, int first, int last);
@@ -25,7 +28,7 @@ public:
     void set(int v);
 
 private:
-    Key key_{};
+    std::optional<Key> key_{};
     int first_ = 1, last_ = 1;
 };
 

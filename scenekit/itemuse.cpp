@@ -29,7 +29,6 @@ void use(const ItemUse& u) {
 }  // namespace
 
 bool giveitem(std::string_view itemId, const std::function<void()>& picture) {
-    // A refused take (a full bar) leaves the bar and its sound alone.
     if (!takeitem(itemId, picture)) return false;
     updateuiposition();
     return true;

@@ -99,7 +99,8 @@ private:
                                 showChamber();
                             }});
         } else if (isOn(Key::suitrepaired) && isOn(Key::suitinchamber)) {
-            kit::giveitem("hazmat");
+            // With a full bar the suit stays where it lies.
+            if (!kit::giveitem("hazmat")) return;
             progress(Key::suitinchamber, 0);
             showChamber();
         }

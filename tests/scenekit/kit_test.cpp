@@ -415,21 +415,6 @@ TEST_F(Kit, AnItemPictureGivesItsItemWhileItsConditionHolds) {
     EXPECT_FALSE(pic.visible());
 }
 
-TEST_F(Kit, WithAFullBarAnItemPictureStaysAndNothingSounds) {
-    hold({"scope", "blaster", "chain", "purgegun", "powercrystal", "knife", "pliers", "wrench", "magnet", "tube"});
-    engine::stopChannel(0);
-    engine::Object pic;
-    open([&](engine::Object view) {
-        pic = kit::itemPicture(view, "battery", "images/battery_pickup.jpg", {240, 160, 100, 100}, [] { return true; });
-    });
-    eng->tap(240, 160);
-    EXPECT_TRUE(pic.visible());
-    EXPECT_EQ(stored(Key::batterypickup), 0);
-    EXPECT_EQ(stored(Key::batteryremove), 0);
-    EXPECT_FALSE(ui().icon("battery").visible());
-    EXPECT_FALSE(playing("sounds/pickup.mp3"));
-}
-
 TEST_F(Kit, GivingAnItemFillsTheFirstHoleAndPlacesItsIconWithTheSound) {
     hold({"wrench", "battery"});
     useupitem("wrench");
@@ -501,6 +486,21 @@ TEST_F(Kit, AHotspotOfSeveralItemsRunsTheSelectedOnesUseOrItsOneRefusal) {
     }
 }
 
+TEST_F(Kit, WithAFullBarAnItemPictureStaysAndNothingSounds) {
+    hold({"scope", "blaster", "chain", "purgegun", "powercrystal", "knife", "pliers", "wrench", "magnet", "tube"});
+    engine::stopChannel(0);
+    engine::Object pic;
+    open([&](engine::Object view) {
+        pic = kit::itemPicture(view, "battery", "images/battery_pickup.jpg", {240, 160, 100, 100}, [] { return true; });
+    });
+    eng->tap(240, 160);
+    EXPECT_TRUE(pic.visible());
+    EXPECT_EQ(stored(Key::batterypickup), 0);
+    EXPECT_EQ(stored(Key::batteryremove), 0);
+    EXPECT_FALSE(ui().icon("battery").visible());
+    EXPECT_FALSE(playing("sounds/pickup.mp3"));
+}
+
 // ---------------------------------------------------------------- popup
 
 TEST_F(Kit, APopupShowsFadesInAndHidesAtOnceAfterItsDelay) {
@@ -551,6 +551,30 @@ TEST_F(Kit, ShowingAgainCountsTheDelayFromTheLastShow) {
     eng->frames(1);  // 2000 ms after the second
     EXPECT_FALSE(popup.shown());
     EXPECT_EQ(popup.text().alpha(), 0);
+}
+
+// A view opened over a fading-in message hides it at once; neither its fade
+// nor its old hide timer acts afterwards.
+TEST_F(Kit, HidingAPopupStopsItsFadeAndDropsItsPendingHide) {
+    kit::Popup popup;
+    open([&](engine::Object view) {
+        kit::hotspot(view, {240, 160, 100, 100}, [&] { popup.show(); });
+        popup = kit::Popup(view, {.message = "This door requires a key card to open", .name = "door"});
+    });
+    eng->tap(240, 160);
+    eng->wait(100);
+    popup.hide();
+    EXPECT_FALSE(popup.shown());
+    EXPECT_EQ(popup.text().alpha(), 0);
+    eng->wait(300);
+    EXPECT_EQ(popup.band().alpha(), 0);
+    EXPECT_EQ(popup.text().alpha(), 0);
+    // Shown again before the first show's hide was due, it keeps its full delay.
+    eng->wait(1000);
+    eng->tap(240, 160);
+    eng->wait(1966);
+    EXPECT_TRUE(popup.shown());
+    EXPECT_FLOAT_EQ(popup.text().alpha(), 1);
 }
 
 // ---------------------------------------------------------------- timelines
@@ -609,6 +633,12 @@ TEST_F(Kit, ASavedCounterStepsRoundItsRangeAndSavesEachStep) {
     EXPECT_EQ(stored(Key::engbarlevel), 4);
     level.set(7);
     EXPECT_EQ(level.value(), 4);
+    // One that names no key touches none.
+    kit::SavedCounter none;
+    none.step();
+    none.set(1);
+    EXPECT_EQ(none.value(), 1);
+    EXPECT_EQ(value(Key::titleintrodone), 0);
 }
 
 TEST_F(Kit, ACounterOutsideItsRangeReadsAsNewGameAndIsWrittenBack) {

@@ -56,6 +56,7 @@ constexpr SceneEntry kScenes[] = {
     {"engroomtwopipe", makeEngroomtwopipe},
 
     // Ship midsection
+    {"hallc", makeHallc},
 
     // Ship fore section
 

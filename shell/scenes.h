@@ -52,6 +52,7 @@ std::unique_ptr<engine::Scene> makeRepchamber();
 std::unique_ptr<engine::Scene> makeEngroomtwopipe();
 
 // Ship midsection
+std::unique_ptr<engine::Scene> makeHallc();
 
 // Ship fore section
 

@@ -57,6 +57,8 @@ constexpr SceneEntry kScenes[] = {
 
     // Ship midsection
     {"hallc", makeHallc},
+    {"crewquarters", makeCrewquarters},
+    {"crewrotater", makeCrewrotater},
 
     // Ship fore section
 

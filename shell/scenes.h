@@ -53,6 +53,8 @@ std::unique_ptr<engine::Scene> makeEngroomtwopipe();
 
 // Ship midsection
 std::unique_ptr<engine::Scene> makeHallc();
+std::unique_ptr<engine::Scene> makeCrewquarters();
+std::unique_ptr<engine::Scene> makeCrewrotater();
 
 // Ship fore section
 

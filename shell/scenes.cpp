@@ -64,6 +64,9 @@ constexpr SceneEntry kScenes[] = {
     {"gripperdestroyed", makeGripperdestroyed},
 
     // Ship midsection
+    {"hallc", makeHallc},
+    {"crewquarters", makeCrewquarters},
+    {"crewrotater", makeCrewrotater},
 
     // Ship fore section
     {"halld", makeHalld},

@@ -60,6 +60,9 @@ std::unique_ptr<engine::Scene> makeCargogripperdoor();
 std::unique_ptr<engine::Scene> makeGripperdestroyed();
 
 // Ship midsection
+std::unique_ptr<engine::Scene> makeHallc();
+std::unique_ptr<engine::Scene> makeCrewquarters();
+std::unique_ptr<engine::Scene> makeCrewrotater();
 
 // Ship fore section
 std::unique_ptr<engine::Scene> makeHalld();

@@ -59,6 +59,7 @@ constexpr SceneEntry kScenes[] = {
     {"hallc", makeHallc},
     {"crewquarters", makeCrewquarters},
     {"crewrotater", makeCrewrotater},
+    {"crewman", makeCrewman},
 
     // Ship fore section
 

@@ -55,6 +55,7 @@ std::unique_ptr<engine::Scene> makeEngroomtwopipe();
 std::unique_ptr<engine::Scene> makeHallc();
 std::unique_ptr<engine::Scene> makeCrewquarters();
 std::unique_ptr<engine::Scene> makeCrewrotater();
+std::unique_ptr<engine::Scene> makeCrewman();
 
 // Ship fore section
 

@@ -67,6 +67,7 @@ constexpr SceneEntry kScenes[] = {
     {"hallc", makeHallc},
     {"crewquarters", makeCrewquarters},
     {"crewrotater", makeCrewrotater},
+    {"crewman", makeCrewman},
 
     // Ship fore section
     {"halld", makeHalld},

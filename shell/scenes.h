@@ -63,6 +63,7 @@ std::unique_ptr<engine::Scene> makeGripperdestroyed();
 std::unique_ptr<engine::Scene> makeHallc();
 std::unique_ptr<engine::Scene> makeCrewquarters();
 std::unique_ptr<engine::Scene> makeCrewrotater();
+std::unique_ptr<engine::Scene> makeCrewman();
 
 // Ship fore section
 std::unique_ptr<engine::Scene> makeHalld();

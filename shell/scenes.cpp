@@ -60,6 +60,7 @@ constexpr SceneEntry kScenes[] = {
     {"crewquarters", makeCrewquarters},
     {"crewrotater", makeCrewrotater},
     {"crewman", makeCrewman},
+    {"hallsquare", makeHallsquare},
 
     // Ship fore section
 

@@ -68,6 +68,7 @@ constexpr SceneEntry kScenes[] = {
     {"crewquarters", makeCrewquarters},
     {"crewrotater", makeCrewrotater},
     {"crewman", makeCrewman},
+    {"hallsquare", makeHallsquare},
 
     // Ship fore section
     {"halld", makeHalld},

@@ -64,6 +64,7 @@ std::unique_ptr<engine::Scene> makeHallc();
 std::unique_ptr<engine::Scene> makeCrewquarters();
 std::unique_ptr<engine::Scene> makeCrewrotater();
 std::unique_ptr<engine::Scene> makeCrewman();
+std::unique_ptr<engine::Scene> makeHallsquare();
 
 // Ship fore section
 std::unique_ptr<engine::Scene> makeHalld();

@@ -29,7 +29,7 @@ constexpr kit::DialogueLine kLines[] = {
     {2, TextKey("There's a medical bay past the hall... I can't... stay awake..."), kCrewman},
     {4, TextKey("Thank you, stranger. That medical kit saved my life."), kCrewman},
     {5, TextKey("What happened on this ship? Where is the rest of the crew?"), kHunter},
-    {6, TextKey("The crew was evacuated. Among the wounded we took in, one came aboard as a patient. He was a saboteur."),
+    {6, TextKey("The crew was evacuated. A man who came aboard as a patient was a saboteur."),
      kCrewman},
     {7, TextKey("When we unmasked him, he fled into the maintenance shafts. No one could follow him."), kCrewman},
     {8, TextKey("He shut down life support on his way. The ship's orbit is decaying and it won't hold much longer."),

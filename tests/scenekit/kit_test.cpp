@@ -578,6 +578,21 @@ TEST_F(Kit, HidingAPopupStopsItsFadeAndDropsItsPendingHide) {
     EXPECT_FLOAT_EQ(popup.text().alpha(), 1);
 }
 
+// One band, two wordings: the second may come in a size of its own (the hall
+// square's loose plate), and the text is set anew at that size.
+TEST_F(Kit, APopupsOtherWordingCanTakeItsOwnSize) {
+    kit::Popup popup;
+    open([&](engine::Object view) {
+        popup = kit::Popup(view, {.message = "The pipe is leaking hazardous gas, you cannot pass.", .name = "pipe", .size = 12});
+    });
+    const float small = popup.text().height();
+    popup.setMessage("The scrap metal is unsecured. The pipe continues to leak.", 14);
+    EXPECT_EQ(popup.text().text(), "The scrap metal is unsecured. The pipe continues to leak.");
+    EXPECT_GT(popup.text().height(), small);
+    popup.show();
+    EXPECT_EQ(engine::channelFile(7), "sounds/message.mp3");
+}
+
 // ---------------------------------------------------------------- timelines
 
 TEST_F(Kit, ATimelineRunsEachStepAtItsTimeAndStopsWhenTheSceneIsLeft) {

@@ -49,7 +49,8 @@ struct Picture {
     Area area{};
 };
 std::vector<engine::Object> pictures(engine::Object view, std::span<const Picture> rows);
-// A frame animation of the scene from the numbered files stem<first>ext to stem<last>ext.
+// A frame animation of the scene from the numbered files stem<first>ext to
+// stem<last>ext; counted down when first is above last (a reel run backwards).
 FlickReel reel(engine::Object view, std::string_view stem, int first, int last, Area area,
                std::string_view ext = ".jpg");
 // An invisible rectangle that takes touches, for a handler given to it later (a door's).

@@ -86,6 +86,20 @@ constexpr SceneEntry kScenes[] = {
     {"spacedeck", makeSpacedeck},
     {"spaceladder", makeSpaceladder},
     {"spacetop", makeSpacetop},
+    {"navigation", makeNavigation},
+    {"navchart", makeNavchart},
+    {"navpod", makeNavpod},
+    {"navcenter", makeNavcenter},
+    {"navcore", makeNavcore},
+    {"navterminal", makeNavterminal},
+    {"bridge", makeBridge},
+    {"bridgechair", makeBridgechair},
+    {"bridgechairterminal", makeBridgechairterminal},
+    {"bridgeconsole", makeBridgeconsole},
+    {"bridgeterminal", makeBridgeterminal},
+    {"bridgescreen", makeBridgescreen},
+    {"escapepod", makeEscapepod},
+    {"escapepodterminal", makeEscapepodterminal},
 
     // Planet surface
 

@@ -90,14 +90,15 @@ TwoTapDoor::TwoTapDoor(DoorSpec spec) : s_(std::make_shared<State>()) {
             return;
         }
         if (!self.isOpen()) self.open();
+        else if (s->spec.throughOpen) s->spec.throughOpen();
         else fadetoscene(s->spec.to, s->spec.stashName);
     });
 }
 
-void TwoTapDoor::open() {
+void TwoTapDoor::open(std::optional<int> channel) {
     if (!s_) return;
     engine::PlayOptions o;
-    o.channel = s_->spec.channel;
+    o.channel = channel.value_or(s_->spec.channel);
     engine::play(s_->spec.sound.loaded() ? s_->spec.sound : sounds().doorsound, o);
     engine::Object anim = s_->spec.animation.object();
     anim.setVisible(true);

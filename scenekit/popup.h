@@ -15,6 +15,8 @@ struct PopupSpec {
     std::string name{};       // x of the stash keys show<x>text, show<x>texta, show<x>textb
     float size = 16;
     double hideMs = 2000;
+    // A second line under the first: the two then lie at y 37 and 60.
+    TextKey second{};
 };
 
 class Popup {
@@ -27,6 +29,8 @@ public:
     void hide();
     // Scenes with several messages on one band change the wording before a show.
     void setMessage(TextKey message);
+    // ... and some give the other wording a size of its own.
+    void setMessage(TextKey message, float size);
     bool shown() const;
     engine::Object band() const;
     engine::Object text() const;

@@ -60,8 +60,28 @@ std::unique_ptr<engine::Scene> makeCargogripperdoor();
 std::unique_ptr<engine::Scene> makeGripperdestroyed();
 
 // Ship midsection
+std::unique_ptr<engine::Scene> makeHallc();
+std::unique_ptr<engine::Scene> makeCrewquarters();
+std::unique_ptr<engine::Scene> makeCrewrotater();
+std::unique_ptr<engine::Scene> makeCrewman();
+std::unique_ptr<engine::Scene> makeHallsquare();
 
 // Ship fore section
+std::unique_ptr<engine::Scene> makeHalld();
+std::unique_ptr<engine::Scene> makeHalldhatch();
+std::unique_ptr<engine::Scene> makeHalle();
+std::unique_ptr<engine::Scene> makeServiceroom();
+std::unique_ptr<engine::Scene> makeServiceknobs();
+std::unique_ptr<engine::Scene> makeServicelevers();
+std::unique_ptr<engine::Scene> makeServicewindow();
+std::unique_ptr<engine::Scene> makeWastehall();
+std::unique_ptr<engine::Scene> makeWasteroom();
+std::unique_ptr<engine::Scene> makeWastecompartment();
+std::unique_ptr<engine::Scene> makeWastedroid();
+std::unique_ptr<engine::Scene> makeAirlock();
+std::unique_ptr<engine::Scene> makeSpacedeck();
+std::unique_ptr<engine::Scene> makeSpaceladder();
+std::unique_ptr<engine::Scene> makeSpacetop();
 std::unique_ptr<engine::Scene> makeNavigation();
 std::unique_ptr<engine::Scene> makeNavchart();
 std::unique_ptr<engine::Scene> makeNavpod();

@@ -14,6 +14,7 @@
 #include "engine/display.h"
 #include "engine/particles.h"
 #include "engine/scene.h"
+#include "frontend/fullscreenkit.h"
 #include "inventory/inventory.h"
 #include "inventory/items.h"
 #include "inventory/takeitem.h"
@@ -577,6 +578,21 @@ TEST_F(Kit, HidingAPopupStopsItsFadeAndDropsItsPendingHide) {
     EXPECT_FLOAT_EQ(popup.text().alpha(), 1);
 }
 
+// One band, two wordings: the second may come in a size of its own (the hall
+// square's loose plate), and the text is set anew at that size.
+TEST_F(Kit, APopupsOtherWordingCanTakeItsOwnSize) {
+    kit::Popup popup;
+    open([&](engine::Object view) {
+        popup = kit::Popup(view, {.message = "The pipe is leaking hazardous gas, you cannot pass.", .name = "pipe", .size = 12});
+    });
+    const float small = popup.text().height();
+    popup.setMessage("The scrap metal is unsecured. The pipe continues to leak.", 14);
+    EXPECT_EQ(popup.text().text(), "The scrap metal is unsecured. The pipe continues to leak.");
+    EXPECT_GT(popup.text().height(), small);
+    popup.show();
+    EXPECT_EQ(engine::channelFile(7), "sounds/message.mp3");
+}
+
 // ---------------------------------------------------------------- timelines
 
 TEST_F(Kit, ATimelineRunsEachStepAtItsTimeAndStopsWhenTheSceneIsLeft) {
@@ -825,6 +841,29 @@ TEST_F(Kit, NoLightStepRunsAfterTheSceneIsLeft) {
     eng->wait(4000);
     EXPECT_FLOAT_EQ(lamp.alpha(), 0.5f);
     lamp.remove();
+}
+
+// A glow with a stop condition asks it only before a fade-in: told to stop
+// while lit, it still fades out and then stays dark.
+TEST_F(Kit, AGlowToldToStopWhileLitEndsDark) {
+    engine::Object glow;
+    bool goOn = true;
+    open([&](engine::Object view) {
+        glow = kit::picture(view, "images/glow.jpg", {100, 100, 20, 20});
+        glow.setAlpha(0);
+        glowcycle({.lead = glow, .halfMs = 400, .keepGoing = [&goOn] { return goOn; }});
+    });
+    // open() waited 800 ms: one cycle has run and the next fade-in begins.
+    eng->wait(200);
+    EXPECT_GT(glow.alpha(), 0.2f);
+    goOn = false;
+    eng->wait(400);
+    EXPECT_LT(glow.alpha(), 0.9f);
+    EXPECT_GT(glow.alpha(), 0.1f);
+    eng->wait(400);
+    EXPECT_FLOAT_EQ(glow.alpha(), 0.0f);
+    eng->wait(1600);
+    EXPECT_FLOAT_EQ(glow.alpha(), 0.0f);
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ void TerminalScreen::State::boot() {
         if (!s) return;
         for (const Faded& f : s->faded)
             if (f.page == 0 && f.obj != s->o.greeting) s->fade(f, 1, kBootFadeMs);
-        timerStash().put("selecttakefadeing", engine::startTimer(kBootFadeMs, [weak = s->weak_from_this()] {
+        timerStash().put("selecttakefadeing", engine::startTimer(s->spec.inputAfterMs, [weak = s->weak_from_this()] {
                              if (auto s2 = weak.lock()) s2->input = true;
                          }));
     });

@@ -99,6 +99,9 @@ struct TerminalSpec {
     bool relockOnNext = false;  // only Next does (a log turning its page)
     // Entries answer only on the menu and Back only off it, also while a fade runs.
     bool ownPageOnly = false;
+    // From the beginning of the menu's fade-in to the input flag; the
+    // navigation terminal waits for the fade's end and 700 ms more.
+    double inputAfterMs = 700;
     bool silent = false;  // plays nothing at all (the terminal's earliest form)
     // The scene's own images, above the arrows and under the texts (a disk inserter).
     std::function<void(engine::Object view)> ownImages = {};

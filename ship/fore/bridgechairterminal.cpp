@@ -21,7 +21,7 @@ private:
                  .box = {221, 132, 250, 43},
                  .page = kit::LogPages{
                      .first = TextKey("Captain's log. We carry robot parts from the factory worlds to the outer colonies. The hold is full and the crew is tired, but the run pays well and we are on schedule."),
-                     .second = TextKey("We were two days from the colony when a distress signal came in from an uncharted planet. We changed course to answer it. Something is wrong with the signal. I have ordered the crew to stay alert.")}},
+                     .second = TextKey("Two days from the colony, a distress signal came from an uncharted planet, and we changed course to answer it. Something about the signal is wrong. The crew is on alert.")}},
             },
             .back = kit::kNarrowBack,
             // Turning the page, the log holds off taps until the new page is in.

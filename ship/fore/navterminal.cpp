@@ -77,6 +77,7 @@ private:
             },
             .back = kit::kWideBack,
             .ownPageOnly = true,
+            .inputAfterMs = 1400,
             .ownImages = [this](engine::Object v) { buildConfigurator(v); },
         });
 

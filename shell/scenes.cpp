@@ -64,8 +64,42 @@ constexpr SceneEntry kScenes[] = {
     {"gripperdestroyed", makeGripperdestroyed},
 
     // Ship midsection
+    {"hallc", makeHallc},
+    {"crewquarters", makeCrewquarters},
+    {"crewrotater", makeCrewrotater},
+    {"crewman", makeCrewman},
+    {"hallsquare", makeHallsquare},
 
     // Ship fore section
+    {"halld", makeHalld},
+    {"halldhatch", makeHalldhatch},
+    {"halle", makeHalle},
+    {"serviceroom", makeServiceroom},
+    {"serviceknobs", makeServiceknobs},
+    {"servicelevers", makeServicelevers},
+    {"servicewindow", makeServicewindow},
+    {"wastehall", makeWastehall},
+    {"wasteroom", makeWasteroom},
+    {"wastecompartment", makeWastecompartment},
+    {"wastedroid", makeWastedroid},
+    {"airlock", makeAirlock},
+    {"spacedeck", makeSpacedeck},
+    {"spaceladder", makeSpaceladder},
+    {"spacetop", makeSpacetop},
+    {"navigation", makeNavigation},
+    {"navchart", makeNavchart},
+    {"navpod", makeNavpod},
+    {"navcenter", makeNavcenter},
+    {"navcore", makeNavcore},
+    {"navterminal", makeNavterminal},
+    {"bridge", makeBridge},
+    {"bridgechair", makeBridgechair},
+    {"bridgechairterminal", makeBridgechairterminal},
+    {"bridgeconsole", makeBridgeconsole},
+    {"bridgeterminal", makeBridgeterminal},
+    {"bridgescreen", makeBridgescreen},
+    {"escapepod", makeEscapepod},
+    {"escapepodterminal", makeEscapepodterminal},
 
     // Planet surface
 

@@ -297,6 +297,28 @@ TEST_F(Kit, ADoorWithItsOwnSoundAndFramesPlaysThoseInstead) {
     EXPECT_FALSE(anim.stepping());
 }
 
+// A door that leads nowhere (an empty pod bay) or only on a condition runs
+// its own step when tapped open; a scene may sound the opening elsewhere.
+TEST_F(Kit, AnOpenDoorCanRunItsOwnStepAndSoundOnAnotherChannel) {
+    FlickReel anim;
+    kit::TwoTapDoor door;
+    int through = 0;
+    open([&](engine::Object view) {
+        anim = kit::reel(view, "images/testdoor", 1, 5, {240, 160, 100, 100});
+        anim.object().setVisible(false);
+        door = kit::TwoTapDoor({.animation = anim, .channel = 5, .throughOpen = [&] { ++through; }});
+    });
+    door.open(3);
+    EXPECT_EQ(engine::channelFile(3), "sounds/door.mp3");
+    EXPECT_FALSE(engine::isChannelPlaying(5));
+    EXPECT_TRUE(door.isOpen());
+    eng->tap(240, 160);
+    eng->tap(240, 160);
+    EXPECT_EQ(through, 2);
+    EXPECT_EQ(value(Key::transitioninprogress), 0);
+    EXPECT_EQ(engine::currentScene(), "kitroom");
+}
+
 TEST_F(Kit, AHiddenHotspotTakesTapsInEitherHiddenForm) {
     for (kit::Hidden form : {kit::Hidden::invisible, kit::Hidden::transparent}) {
         int taps = 0, below = 0;

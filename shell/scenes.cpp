@@ -104,6 +104,20 @@ constexpr SceneEntry kScenes[] = {
     // Planet surface
 
     // Planet base
+    {"baserocket", makeBaserocket},
+    {"baserocketfuel", makeBaserocketfuel},
+    {"baselaunchroom", makeBaselaunchroom},
+    {"baselaunchterminal", makeBaselaunchterminal},
+    {"baselaunchroomchest", makeBaselaunchroomchest},
+    {"baseelevatorview", makeBaseelevatorview},
+    {"baseelevatorinside", makeBaseelevatorinside},
+    {"basecommunications", makeBasecommunications},
+    {"basecomterminal", makeBasecomterminal},
+    {"basecomdoor", makeBasecomdoor},
+    {"baseserviceroom", makeBaseserviceroom},
+    {"baseserviceelevator", makeBaseserviceelevator},
+    {"baseelevatorladder", makeBaseelevatorladder},
+    {"basecontrol", makeBasecontrol},
 
     // Player aids
     {"hints", makeHints},

@@ -30,12 +30,16 @@ Popup::Popup(engine::Object view, PopupSpec spec) : s_(std::make_shared<State>()
 }
 
 void Popup::showsWith(TextKey message) {
+    if (s_) showsWith(message, s_->spec.size);
+}
+
+void Popup::showsWith(TextKey message, float size) {
     if (!s_) return;
-    textstate(s_->text, [weak = std::weak_ptr<State>(s_), message] {
+    textstate(s_->text, [weak = std::weak_ptr<State>(s_), message, size] {
         if (!weak.lock()) return;
         Popup p;
         p.s_ = weak.lock();
-        p.setMessage(message);
+        p.setMessage(message, size);
         p.show();
     });
 }

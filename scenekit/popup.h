@@ -34,6 +34,7 @@ public:
     void showsWith(TextKey message);
     // ... and some give the other wording a size of its own.
     void setMessage(TextKey message, float size);
+    void showsWith(TextKey message, float size);
     bool shown() const;
     engine::Object band() const;
     engine::Object text() const;

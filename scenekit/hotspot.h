@@ -15,7 +15,7 @@
 //   popup.h       Popup: the timed message on the dark band
 //   lights.h      terminalblink, lightflicker, lightcycle
 //   farview.h     farview: a hub's pictures of what was done in its close-ups
-//   particlefx.h  explosionfx, sparkfx, weldingset, smokefx (they register the
+//   particlefx.h  explosionfx, sparkfx, weldingset, smokefx, firefx (they register the
 //                 scene's particle use themselves)
 //   terminalscreen.h, datapadrecord.h, dialoguebox.h: terminals, clue records,
 //                 dialogues

@@ -86,6 +86,22 @@ constexpr SceneEntry kScenes[] = {
     {"spacetop", makeSpacetop},
 
     // Planet surface
+    {"planetpodlanded", makePlanetpodlanded},
+    {"planetcave", makePlanetcave},
+    {"planetcaveinside", makePlanetcaveinside},
+    {"planetcavesymbols", makePlanetcavesymbols},
+    {"planetcavelasers", makePlanetcavelasers},
+    {"planetcaveplatform", makePlanetcaveplatform},
+    {"planetcavepipe", makePlanetcavepipe},
+    {"planetcavepipeinside", makePlanetcavepipeinside},
+    {"planetpodpath", makePlanetpodpath},
+    {"planetpodpathpipe", makePlanetpodpathpipe},
+    {"planetpodpathpod", makePlanetpodpathpod},
+    {"planetbase", makePlanetbase},
+    {"planethouse", makePlanethouse},
+    {"planethouseinside", makePlanethouseinside},
+    {"planetgate", makePlanetgate},
+    {"planetbunker", makePlanetbunker},
 
     // Planet base
 

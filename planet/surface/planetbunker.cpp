@@ -36,6 +36,7 @@ private:
         kit::twinklestars(view, kit::StarField::planetbunker);
         cleared_ = kit::picture(view, "images/bunkervinesgone.jpg", {137, 177, 160, 84});
         cleared_.setAlpha(isOn(Key::bunkerweedscleared) ? 1 : 0);
+        engine::nameObject("bunkervinesgone", cleared_);
         FlickReel door = kit::reel(view, "images/bunkerdoor", 1, 5, {157, 181, 58, 66});
         door.object().setVisible(false);
 

@@ -15,6 +15,7 @@
 //   popup.h       Popup: the timed message on the dark band
 //   lights.h      terminalblink, lightflicker, lightcycle
 //   farview.h     farview: a hub's pictures of what was done in its close-ups
+//   hallsparkles.h  hallsparkles: the glints gliding over the halls' side passages
 //   particlefx.h  explosionfx, sparkfx, weldingset, smokefx, firefx (they register the
 //                 scene's particle use themselves)
 //   terminalscreen.h, datapadrecord.h, dialoguebox.h: terminals, clue records,
@@ -49,7 +50,8 @@ struct Picture {
     Area area{};
 };
 std::vector<engine::Object> pictures(engine::Object view, std::span<const Picture> rows);
-// A frame animation of the scene from the numbered files stem<first>ext to stem<last>ext.
+// A frame animation of the scene from the numbered files stem<first>ext to
+// stem<last>ext; counted down when first is above last (a reel run backwards).
 FlickReel reel(engine::Object view, std::string_view stem, int first, int last, Area area,
                std::string_view ext = ".jpg");
 // An invisible rectangle that takes touches, for a handler given to it later (a door's).

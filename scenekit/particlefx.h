@@ -97,7 +97,9 @@ Emitters smokefx(engine::Object view, SmokeSpec spec);
 // the blaster on the hull top, the flare gun at the bunker.
 enum class LaserShot { spacetop, planetbunker };
 // Creates "laserE1" at (240, 340) with the member's heading, image, speed and
-// shrink. `start(true)` fires it: one particle, then nothing.
+// shrink. `start(true)` fires it: one particle, then nothing. Particles are
+// drawn where their emitter lies among the view's pictures, so make it after
+// the pictures it flies over.
 Emitters lasershotfx(engine::Object view, LaserShot member);
 
 // The fire that burns for a while where a scene sets it alight (the bunker's

@@ -33,6 +33,13 @@ void Popup::setMessage(TextKey message) {
     s_->text.setText(tr(message, state().language));
 }
 
+void Popup::setMessage(TextKey message, float size) {
+    if (!s_) return;
+    s_->spec.size = size;
+    s_->text.setFontSize(size);
+    setMessage(message);
+}
+
 void Popup::show() {
     if (!s_) return;
     engine::PlayOptions o;

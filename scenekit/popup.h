@@ -29,6 +29,8 @@ public:
     void hide();
     // Scenes with several messages on one band change the wording before a show.
     void setMessage(TextKey message);
+    // ... and some give the other wording a size of its own.
+    void setMessage(TextKey message, float size);
     bool shown() const;
     engine::Object band() const;
     engine::Object text() const;

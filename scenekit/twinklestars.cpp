@@ -1,7 +1,5 @@
 #include "scenekit/twinklestars.h"
 
-#include <array>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>

@@ -67,6 +67,8 @@ constexpr SceneEntry kScenes[] = {
     {"hallc", makeHallc},
     {"crewquarters", makeCrewquarters},
     {"crewrotater", makeCrewrotater},
+    {"crewman", makeCrewman},
+    {"hallsquare", makeHallsquare},
 
     // Ship fore section
     {"halld", makeHalld},
@@ -84,6 +86,20 @@ constexpr SceneEntry kScenes[] = {
     {"spacedeck", makeSpacedeck},
     {"spaceladder", makeSpaceladder},
     {"spacetop", makeSpacetop},
+    {"navigation", makeNavigation},
+    {"navchart", makeNavchart},
+    {"navpod", makeNavpod},
+    {"navcenter", makeNavcenter},
+    {"navcore", makeNavcore},
+    {"navterminal", makeNavterminal},
+    {"bridge", makeBridge},
+    {"bridgechair", makeBridgechair},
+    {"bridgechairterminal", makeBridgechairterminal},
+    {"bridgeconsole", makeBridgeconsole},
+    {"bridgeterminal", makeBridgeterminal},
+    {"bridgescreen", makeBridgescreen},
+    {"escapepod", makeEscapepod},
+    {"escapepodterminal", makeEscapepodterminal},
 
     // Planet surface
     {"planetpodlanded", makePlanetpodlanded},

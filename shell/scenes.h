@@ -63,6 +63,8 @@ std::unique_ptr<engine::Scene> makeGripperdestroyed();
 std::unique_ptr<engine::Scene> makeHallc();
 std::unique_ptr<engine::Scene> makeCrewquarters();
 std::unique_ptr<engine::Scene> makeCrewrotater();
+std::unique_ptr<engine::Scene> makeCrewman();
+std::unique_ptr<engine::Scene> makeHallsquare();
 
 // Ship fore section
 std::unique_ptr<engine::Scene> makeHalld();
@@ -80,6 +82,20 @@ std::unique_ptr<engine::Scene> makeAirlock();
 std::unique_ptr<engine::Scene> makeSpacedeck();
 std::unique_ptr<engine::Scene> makeSpaceladder();
 std::unique_ptr<engine::Scene> makeSpacetop();
+std::unique_ptr<engine::Scene> makeNavigation();
+std::unique_ptr<engine::Scene> makeNavchart();
+std::unique_ptr<engine::Scene> makeNavpod();
+std::unique_ptr<engine::Scene> makeNavcenter();
+std::unique_ptr<engine::Scene> makeNavcore();
+std::unique_ptr<engine::Scene> makeNavterminal();
+std::unique_ptr<engine::Scene> makeBridge();
+std::unique_ptr<engine::Scene> makeBridgechair();
+std::unique_ptr<engine::Scene> makeBridgechairterminal();
+std::unique_ptr<engine::Scene> makeBridgeconsole();
+std::unique_ptr<engine::Scene> makeBridgeterminal();
+std::unique_ptr<engine::Scene> makeBridgescreen();
+std::unique_ptr<engine::Scene> makeEscapepod();
+std::unique_ptr<engine::Scene> makeEscapepodterminal();
 
 // Planet surface
 std::unique_ptr<engine::Scene> makePlanetpodlanded();

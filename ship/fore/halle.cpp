@@ -1,6 +1,7 @@
 // "halle" (scene 38): hall E, the hub of the front of the ship: navigation to
 // the left, the airlock to the right, the bridge through the door ahead.
 
+#include "scenekit/hallsparkles.h"
 #include "scenekit/hotspot.h"
 #include "shell/scenecontract.h"
 #include "shell/scenes.h"
@@ -23,13 +24,12 @@ private:
         kit::picture(view, "images/halle.jpg", {240, 160, 480, 320});
         FlickReel door = kit::reel(view, "images/halledoor", 1, 5, {240, 166, 130, 130});
         door.object().setVisible(false);
-        // TODO(hallsparkles): hall C's four sparkles, with its images, places and times,
-        // start here once the kit has them.
-
         kit::exits(view, kPassages);
         // The bridge needs no key: every visit opens the door with its first tap.
         door_ = kit::TwoTapDoor(
             {.animation = door, .target = kit::touchArea(view, {239, 158, 118, 101}), .channel = 4, .to = "bridge"});
+        // Hall C's sparkles, over the passages; they take no touches.
+        kit::hallsparkles(view);
     }
 
     kit::TwoTapDoor door_;

@@ -3,6 +3,9 @@
 // is the ring rotater's clue; with them off, the visor shows the view that is
 // half the waste droid's clue. Each view goes onto the data pad the first time.
 
+#include "inventory/inventory.h"
+#include "inventory/selection.h"
+#include "inventory/takeitem.h"
 #include "scenekit/datapadrecord.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
@@ -10,9 +13,6 @@
 #include "shell/scenecontract.h"
 #include "shell/scenes.h"
 #include "shell/state.h"
-#include "inventory/inventory.h"
-#include "inventory/selection.h"
-#include "inventory/takeitem.h"
 
 namespace game {
 

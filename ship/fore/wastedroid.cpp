@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/audio.h"
 #include "scenekit/hotspot.h"

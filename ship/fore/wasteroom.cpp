@@ -48,7 +48,6 @@ public:
 private:
     void build(engine::Object view) override {
         purge_ = loadSound("sounds/purge.mp3");
-        cloud_ = kit::purgefx(view, 344, 155);
 
         kit::picture(view, "images/wasteroom.jpg", {240, 160, 480, 320});
         for (std::size_t h = 0; h < 2; ++h) {
@@ -61,6 +60,8 @@ private:
             passages_[p] = kit::hotspot(view, kPassages[p].area, kit::leadsTo(std::string(kPassages[p].to)));
             passages_[p].setHitTestable(bothPurged());
         }
+        // The cloud is drawn over the waste it clears.
+        cloud_ = kit::purgefx(view, 344, 155);
         popup_ = kit::Popup(view, {.message = "The room is filled with toxic waste.", .name = "waste"});
     }
 

@@ -30,7 +30,7 @@ struct PieceLook {
     int targetAngle;
     const char* name;  // for the test driver
 };
-// Drawn back to front.
+// By piece; the back piece is drawn first, the front ring last.
 constexpr std::array<PieceLook, kPieceCount> kPieces{{
     {"images/crewrotatefront.png", 150, 150, 180, 0, "crewrotatefront"},
     {"images/crewrotatemid.png", 220, 220, 90, 0, "crewrotatemid"},

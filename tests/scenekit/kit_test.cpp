@@ -297,6 +297,28 @@ TEST_F(Kit, ADoorWithItsOwnSoundAndFramesPlaysThoseInstead) {
     EXPECT_FALSE(anim.stepping());
 }
 
+// A door that leads nowhere (an empty pod bay) or only on a condition runs
+// its own step when tapped open; a scene may sound the opening elsewhere.
+TEST_F(Kit, AnOpenDoorCanRunItsOwnStepAndSoundOnAnotherChannel) {
+    FlickReel anim;
+    kit::TwoTapDoor door;
+    int through = 0;
+    open([&](engine::Object view) {
+        anim = kit::reel(view, "images/testdoor", 1, 5, {240, 160, 100, 100});
+        anim.object().setVisible(false);
+        door = kit::TwoTapDoor({.animation = anim, .channel = 5, .throughOpen = [&] { ++through; }});
+    });
+    door.open(3);
+    EXPECT_EQ(engine::channelFile(3), "sounds/door.mp3");
+    EXPECT_FALSE(engine::isChannelPlaying(5));
+    EXPECT_TRUE(door.isOpen());
+    eng->tap(240, 160);
+    eng->tap(240, 160);
+    EXPECT_EQ(through, 2);
+    EXPECT_EQ(value(Key::transitioninprogress), 0);
+    EXPECT_EQ(engine::currentScene(), "kitroom");
+}
+
 TEST_F(Kit, AHiddenHotspotTakesTapsInEitherHiddenForm) {
     for (kit::Hidden form : {kit::Hidden::invisible, kit::Hidden::transparent}) {
         int taps = 0, below = 0;
@@ -576,6 +598,21 @@ TEST_F(Kit, HidingAPopupStopsItsFadeAndDropsItsPendingHide) {
     eng->wait(1966);
     EXPECT_TRUE(popup.shown());
     EXPECT_FLOAT_EQ(popup.text().alpha(), 1);
+}
+
+// One band, two wordings: the second may come in a size of its own (the hall
+// square's loose plate), and the text is set anew at that size.
+TEST_F(Kit, APopupsOtherWordingCanTakeItsOwnSize) {
+    kit::Popup popup;
+    open([&](engine::Object view) {
+        popup = kit::Popup(view, {.message = "The pipe is leaking hazardous gas, you cannot pass.", .name = "pipe", .size = 12});
+    });
+    const float small = popup.text().height();
+    popup.setMessage("The scrap metal is unsecured. The pipe continues to leak.", 14);
+    EXPECT_EQ(popup.text().text(), "The scrap metal is unsecured. The pipe continues to leak.");
+    EXPECT_GT(popup.text().height(), small);
+    popup.show();
+    EXPECT_EQ(engine::channelFile(7), "sounds/message.mp3");
 }
 
 // ---------------------------------------------------------------- timelines

@@ -5,6 +5,7 @@
 #include "shell/scenechange.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 
 namespace game::kit {
 
@@ -25,6 +26,18 @@ Popup::Popup(engine::Object view, PopupSpec spec) : s_(std::make_shared<State>()
         s_->second = engine::newText(view, tr(s_->spec.second, state().language), 240, 60, s_->spec.size);
         s_->second.setAlpha(0);
     }
+    showsWith(s_->spec.message);
+}
+
+void Popup::showsWith(TextKey message) {
+    if (!s_) return;
+    textstate(s_->text, [weak = std::weak_ptr<State>(s_), message] {
+        if (!weak.lock()) return;
+        Popup p;
+        p.s_ = weak.lock();
+        p.setMessage(message);
+        p.show();
+    });
 }
 
 void Popup::setMessage(TextKey message) {

@@ -27,8 +27,11 @@ public:
     void show();
     // Hides the message at once and drops its pending hide (a view opened over it).
     void hide();
-    // Scenes with several messages on one band change the wording before a show.
+    // Scenes with several messages on one band change the wording before a
+    // show; each further message is named once with showsWith, so that the
+    // text check shows it too (shell/textstates.h).
     void setMessage(TextKey message);
+    void showsWith(TextKey message);
     // ... and some give the other wording a size of its own.
     void setMessage(TextKey message, float size);
     bool shown() const;

@@ -10,6 +10,7 @@
 #include "shell/scenechange.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 
 namespace game::kit {
 
@@ -188,7 +189,11 @@ void TerminalScreen::State::build(engine::Object view) {
         }
     if (log) {
         o.logFirst = textBox(view, log->first, log->firstBox, log->size);
-        if (nextShown) o.logSecond = textBox(view, log->second, log->secondBox, log->size);
+        o.logFirst.setLineSpacing(log->lineSpacing);
+        if (nextShown) {
+            o.logSecond = textBox(view, log->second, log->secondBox, log->size);
+            o.logSecond.setLineSpacing(log->lineSpacing);
+        }
     }
 
     // Who fades with which page.
@@ -364,6 +369,38 @@ TerminalScreen::TerminalScreen(engine::Object view, TerminalSpec spec) : s_(std:
     s_->play(sounds().terminalstartsound);
     s_->build(view);
     s_->boot();
+    // Each page as its choice opens it, and a log's second page.
+    for (std::size_t i = 0; i < s_->spec.entries.size(); ++i)
+        if (!std::holds_alternative<std::monostate>(s_->spec.entries[i].page))
+            textstate(s_->o.entries[i], [weak = std::weak_ptr<State>(s_), n = static_cast<int>(i) + 1] {
+                if (auto s = weak.lock()) s->choose(n);
+            });
+    for (std::size_t i = 0; i < s_->spec.entries.size(); ++i) {
+        const TerminalEntry& e = s_->spec.entries[i];
+        for (TextKey wording : e.otherLabels)
+            textstate(s_->o.entries[i], [weak = std::weak_ptr<State>(s_), i, wording] {
+                auto s = weak.lock();
+                if (!s) return;
+                s->page = 0;
+                s->showPage(0);
+                s->o.entries[i].setText(tr(wording, state().language));
+            });
+        if (!s_->o.results[i]) continue;
+        for (TextKey wording : e.otherResults)
+            textstate(s_->o.results[i], [weak = std::weak_ptr<State>(s_), i, wording] {
+                auto s = weak.lock();
+                if (!s) return;
+                s->choose(static_cast<int>(i) + 1);
+                s->o.results[i].setText(tr(wording, state().language));
+            });
+    }
+    if (s_->o.logSecond)
+        textstate(s_->o.logSecond, [weak = std::weak_ptr<State>(s_)] {
+            auto s = weak.lock();
+            if (!s) return;
+            s->page = s->logEntry;
+            s->nextPage();
+        });
 }
 
 void TerminalScreen::addParts(std::vector<PagePart> parts) {
@@ -390,6 +427,10 @@ void TerminalScreen::fadePart(engine::Object part, float alpha, double ms) {
 }
 
 int TerminalScreen::page() const { return s_ ? s_->page : 0; }
+
+void TerminalScreen::open(int n) {
+    if (s_ && n >= 1 && n <= static_cast<int>(s_->spec.entries.size())) s_->choose(n);
+}
 bool TerminalScreen::inputOn() const { return s_ && s_->input; }
 
 const TerminalObjects& TerminalScreen::objects() const {

@@ -59,6 +59,8 @@ struct LogPages {
     Area firstBox{233, 146, 316, 140};
     Area secondBox{225, 146, 300, 140};
     float size = 16;
+    // Six lines at this spacing end above Back and Next; at the font's own they run into them.
+    float lineSpacing = 20;
 };
 
 // A page the scene makes of its own objects (PagePart), opened by its step,
@@ -86,6 +88,11 @@ struct TerminalEntry {
     EntryPage page = {};
     std::function<TextKey()> label = {};  // a toggle's wording, read at creation and at every Back
     Action onOpen = {};                   // the scene's own step as its page opens (a data-pad record)
+    // The other wordings that play can bring to the label (a toggle's) and
+    // to the result line (a task's answers), so that the text check shows
+    // them too (shell/textstates.h).
+    std::vector<TextKey> otherLabels = {};
+    std::vector<TextKey> otherResults = {};
     Condition takesTaps = {};             // empty: always; the escape pod's launch answers once a visit
 };
 
@@ -135,6 +142,8 @@ public:
 
     // 0 is the menu; entry n opens page n; a log's second page is entries + 1.
     int page() const;
+    // Opens page n as the choice of entry n does.
+    void open(int n);
     bool inputOn() const;
     const TerminalObjects& objects() const;
 

@@ -130,6 +130,12 @@ constexpr SceneEntry kScenes[] = {
 };
 }  // namespace
 
+std::vector<std::string_view> sceneNames() {
+    std::vector<std::string_view> names;
+    for (const SceneEntry& s : kScenes) names.push_back(s.name);
+    return names;
+}
+
 void registerScenes() {
     for (const SceneEntry& s : kScenes) engine::registerScene(s.name, s.make);
 }

@@ -3,10 +3,15 @@
 // them all under their scene names.
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/scene.h"
 
 namespace game {
+
+// The name of every scene the game registers, in the table's order.
+std::vector<std::string_view> sceneNames();
 
 std::unique_ptr<engine::Scene> makeTemplate();
 std::unique_ptr<engine::Scene> makeTerminaltemplate();

@@ -72,14 +72,19 @@ private:
     // Lower pair on; lower off as the upper comes on; upper off; again.
     void chase() {
         kit::timeline("bridgelightchase", {
-                                              {0, [this] { fade(topRightLow, 1), fade(topLeftLow, 1); }},
-                                              {400, [this] {
-                                                   fade(topRightLow, 0), fade(topLeftLow, 0);
-                                                   fade(topRight, 1), fade(topLeft, 1);
-                                               }},
-                                              {800, [this] { fade(topRight, 0), fade(topLeft, 0); }},
-                                              {1200, [this] { chase(); }},
-                                          });
+            {0, [this] { fadePair(topRightLow, topLeftLow, 1); }},
+            {400, [this] {
+                 fadePair(topRightLow, topLeftLow, 0);
+                 fadePair(topRight, topLeft, 1);
+             }},
+            {800, [this] { fadePair(topRight, topLeft, 0); }},
+            {1200, [this] { chase(); }},
+        });
+    }
+
+    void fadePair(Light a, Light b, float alpha) {
+        fade(a, alpha);
+        fade(b, alpha);
     }
 
     std::vector<engine::Object> lights_;

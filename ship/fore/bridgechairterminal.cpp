@@ -26,6 +26,7 @@ private:
             .back = kit::kNarrowBack,
             // Turning the page, the log holds off taps until the new page is in.
             .relockOnNext = true,
+            .ownPageOnly = true,
         });
     }
 

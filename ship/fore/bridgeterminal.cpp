@@ -35,6 +35,8 @@ private:
                  }},
             },
             .back = kit::kNarrowBack,
+            // A quick second tap while the menu fades out does not switch them back.
+            .ownPageOnly = true,
         });
     }
 

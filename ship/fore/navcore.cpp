@@ -10,6 +10,7 @@
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
 #include "shell/scenes.h"
+#include "shell/sounds.h"
 #include "shell/state.h"
 #include "ship/fore/navigationcore.h"
 
@@ -63,6 +64,9 @@ private:
         light.setVisible(isOn(Key::navcoreactivated));
         if (navcoretest()) light.setVisible(true);
     }
+
+    // It has no sound of its own, yet leaving it silences the message too.
+    void onExit() override { stopsound(); }
 
     kit::Popup popup_;
 };

@@ -102,6 +102,22 @@ constexpr SceneEntry kScenes[] = {
     {"escapepodterminal", makeEscapepodterminal},
 
     // Planet surface
+    {"planetpodlanded", makePlanetpodlanded},
+    {"planetcave", makePlanetcave},
+    {"planetcaveinside", makePlanetcaveinside},
+    {"planetcavesymbols", makePlanetcavesymbols},
+    {"planetcavelasers", makePlanetcavelasers},
+    {"planetcaveplatform", makePlanetcaveplatform},
+    {"planetcavepipe", makePlanetcavepipe},
+    {"planetcavepipeinside", makePlanetcavepipeinside},
+    {"planetpodpath", makePlanetpodpath},
+    {"planetpodpathpipe", makePlanetpodpathpipe},
+    {"planetpodpathpod", makePlanetpodpathpod},
+    {"planetbase", makePlanetbase},
+    {"planethouse", makePlanethouse},
+    {"planethouseinside", makePlanethouseinside},
+    {"planetgate", makePlanetgate},
+    {"planetbunker", makePlanetbunker},
 
     // Planet base
     {"baserocket", makeBaserocket},

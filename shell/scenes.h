@@ -103,6 +103,22 @@ std::unique_ptr<engine::Scene> makeEscapepod();
 std::unique_ptr<engine::Scene> makeEscapepodterminal();
 
 // Planet surface
+std::unique_ptr<engine::Scene> makePlanetpodlanded();
+std::unique_ptr<engine::Scene> makePlanetcave();
+std::unique_ptr<engine::Scene> makePlanetcaveinside();
+std::unique_ptr<engine::Scene> makePlanetcavesymbols();
+std::unique_ptr<engine::Scene> makePlanetcavelasers();
+std::unique_ptr<engine::Scene> makePlanetcaveplatform();
+std::unique_ptr<engine::Scene> makePlanetcavepipe();
+std::unique_ptr<engine::Scene> makePlanetcavepipeinside();
+std::unique_ptr<engine::Scene> makePlanetpodpath();
+std::unique_ptr<engine::Scene> makePlanetpodpathpipe();
+std::unique_ptr<engine::Scene> makePlanetpodpathpod();
+std::unique_ptr<engine::Scene> makePlanetbase();
+std::unique_ptr<engine::Scene> makePlanethouse();
+std::unique_ptr<engine::Scene> makePlanethouseinside();
+std::unique_ptr<engine::Scene> makePlanetgate();
+std::unique_ptr<engine::Scene> makePlanetbunker();
 
 // Planet base
 std::unique_ptr<engine::Scene> makeBaserocket();

@@ -45,24 +45,18 @@ private:
         kit::picture(view, "images/basecommunicationsdoor.jpg", {240, 160, 480, 320});
         door_ = kit::reel(view, "images/comdooranim", 1, 5, {236, 137, 248, 248});
         kit::hiddenHotspot(door_.object(), kit::Hidden::invisible, [this] { tapDoor(); });
-        left_.pressed = hidden(view, "images/comleftbtnpressed.jpg", {81, 167, 44, 44});
-        right_.pressed = hidden(view, "images/comrightbtnpressed.jpg", {396, 167, 44, 44});
-        left_.lamp = hidden(view, "images/comdoorleftgreen.jpg", {87, 102, 40, 40});
-        right_.lamp = hidden(view, "images/comdoorrightgreen.jpg", {390, 102, 40, 40});
+        left_.pressed = kit::hiddenPicture(view, "images/comleftbtnpressed.jpg", {81, 167, 44, 44});
+        right_.pressed = kit::hiddenPicture(view, "images/comrightbtnpressed.jpg", {396, 167, 44, 44});
+        left_.lamp = kit::hiddenPicture(view, "images/comdoorleftgreen.jpg", {87, 102, 40, 40});
+        right_.lamp = kit::hiddenPicture(view, "images/comdoorrightgreen.jpg", {390, 102, 40, 40});
         kit::hotspot(view, {80, 153, 52, 79}, [this] { tapButton(true); });
         kit::hotspot(view, {400, 153, 52, 79}, [this] { tapButton(false); });
-        magnet_ = hidden(view, "images/magnetrightplaced.jpg", {400, 142, 38, 24});
-        magnetWrench_ = hidden(view, "images/magnetrightplacedwrench.jpg", {398, 156, 42, 62});
+        magnet_ = kit::hiddenPicture(view, "images/magnetrightplaced.jpg", {400, 142, 38, 24});
+        magnetWrench_ = kit::hiddenPicture(view, "images/magnetrightplacedwrench.jpg", {398, 156, 42, 62});
         popup_ = kit::Popup(view, {.message = "This door requires both buttons to be activated.",
                                    .name = "door",
                                    .size = 14});
         showPlaced();
-    }
-
-    static engine::Object hidden(engine::Object view, std::string file, kit::Area area) {
-        engine::Object o = kit::picture(view, std::move(file), area);
-        o.setVisible(false);
-        return o;
     }
 
     // Wherever the magnet was set, it sits on the right button; the wrench

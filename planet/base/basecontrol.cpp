@@ -100,11 +100,11 @@ private:
         };
         dialogue_ = kit::DialogueBox(view, std::move(spec));
 
-        std::vector<engine::Object> blinking{hidden(view, "images/controlterminal1.jpg", {93, 153, 34, 34})};
+        std::vector<engine::Object> blinking{kit::hiddenPicture(view, "images/controlterminal1.jpg", {93, 153, 34, 34})};
         kit::picture(view, "images/controlrightterminal1.jpg", {341, 156, 74, 28});
-        blinking.push_back(hidden(view, "images/controlrightterminal2.jpg", {341, 156, 74, 28}));
+        blinking.push_back(kit::hiddenPicture(view, "images/controlrightterminal2.jpg", {341, 156, 74, 28}));
         kit::picture(view, "images/controlterminalmid1.jpg", {218, 151, 36, 24});
-        blinking.push_back(hidden(view, "images/controlterminalmid2.jpg", {218, 151, 36, 24}));
+        blinking.push_back(kit::hiddenPicture(view, "images/controlterminalmid2.jpg", {218, 151, 36, 24}));
         kit::terminalblink(std::move(blinking));
 
         android_.run(1000);
@@ -114,12 +114,6 @@ private:
         // talk already over: go on to the endings once the room has settled.
         if (value(Key::diagend) >= kOver)
             kit::after("controlended", 400, [] { fadetoscene("scenemagnusend", "onhangarshuttleStart"); });
-    }
-
-    static engine::Object hidden(engine::Object view, std::string file, kit::Area area) {
-        engine::Object o = kit::picture(view, std::move(file), area);
-        o.setVisible(false);
-        return o;
     }
 
     Figure android_, com_;

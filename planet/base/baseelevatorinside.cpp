@@ -35,12 +35,12 @@ private:
         kit::picture(view, "images/baseinsideelevator.jpg", {240, 160, 480, 320});
         cutters_ = kit::picture(view, "images/cablecutterpickup.jpg", kCompartment);
         kit::hiddenHotspot(cutters_, kit::Hidden::invisible, [this] { tapCompartment(); });
-        emptied_ = hidden(view, "images/cablecuttertaken.jpg", kCompartment);
+        emptied_ = kit::hiddenPicture(view, "images/cablecuttertaken.jpg", kCompartment);
         keypad_ = kit::reel(view, "images/wrenchanim", 1, 8, {49, 197, 98, 98});
         kit::hiddenHotspot(keypad_.object(), kit::Hidden::invisible, [this] { tapKeypad(); });
-        magnet_ = hidden(view, "images/magnetpickup.jpg", kMagnet);
+        magnet_ = kit::hiddenPicture(view, "images/magnetpickup.jpg", kMagnet);
         kit::makeHotspot(magnet_, [this] { takeMagnet(); });
-        magnetTaken_ = hidden(view, "images/magnettaken.jpg", kMagnet);
+        magnetTaken_ = kit::hiddenPicture(view, "images/magnettaken.jpg", kMagnet);
         popup_ = kit::Popup(view, {.message = kLocked, .name = "keypad"});
         popup_.showsWith(kKeypad);
 
@@ -53,12 +53,6 @@ private:
             cutters_.setVisible(false);
             emptied_.setVisible(true);
         }
-    }
-
-    static engine::Object hidden(engine::Object view, std::string file, kit::Area area) {
-        engine::Object o = kit::picture(view, std::move(file), area);
-        o.setVisible(false);
-        return o;
     }
 
     void say(TextKey message) {

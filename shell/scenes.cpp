@@ -120,6 +120,20 @@ constexpr SceneEntry kScenes[] = {
     {"planetbunker", makePlanetbunker},
 
     // Planet base
+    {"basedoor", makeBasedoor},
+    {"basehalla", makeBasehalla},
+    {"basehallb", makeBasehallb},
+    {"basehallsquare", makeBasehallsquare},
+    {"basearmory", makeBasearmory},
+    {"basearmorychest", makeBasearmorychest},
+    {"basearmorychestopen", makeBasearmorychestopen},
+    {"basearmorytable", makeBasearmorytable},
+    {"basesewerdoor", makeBasesewerdoor},
+    {"basesewer", makeBasesewer},
+    {"basesewerlit", makeBasesewerlit},
+    {"basesewerchest", makeBasesewerchest},
+    {"basesewervent", makeBasesewervent},
+    {"baseventinside", makeBaseventinside},
 
     // Player aids
     {"hints", makeHints},

@@ -121,6 +121,20 @@ std::unique_ptr<engine::Scene> makePlanetgate();
 std::unique_ptr<engine::Scene> makePlanetbunker();
 
 // Planet base
+std::unique_ptr<engine::Scene> makeBasedoor();
+std::unique_ptr<engine::Scene> makeBasehalla();
+std::unique_ptr<engine::Scene> makeBasehallb();
+std::unique_ptr<engine::Scene> makeBasehallsquare();
+std::unique_ptr<engine::Scene> makeBasearmory();
+std::unique_ptr<engine::Scene> makeBasearmorychest();
+std::unique_ptr<engine::Scene> makeBasearmorychestopen();
+std::unique_ptr<engine::Scene> makeBasearmorytable();
+std::unique_ptr<engine::Scene> makeBasesewerdoor();
+std::unique_ptr<engine::Scene> makeBasesewer();
+std::unique_ptr<engine::Scene> makeBasesewerlit();
+std::unique_ptr<engine::Scene> makeBasesewerchest();
+std::unique_ptr<engine::Scene> makeBasesewervent();
+std::unique_ptr<engine::Scene> makeBaseventinside();
 
 // Player aids
 std::unique_ptr<engine::Scene> makeHints();

@@ -84,6 +84,7 @@ private:
                 std::string file = "images/star" + std::to_string(kTiles[i].number) + kDirections[d] + ".png";
                 tiles_[i][d] = kit::picture(view, file, {at.x, at.y, kTileSize, kTileSize});
             }
+            engine::nameObject("tile" + std::to_string(kTiles[i].number), tiles_[i][0]);
         }
         showDirections();
     }

@@ -24,6 +24,7 @@ private:
         kit::picture(view, "images/basehalla.jpg", {240, 160, 480, 320});
         engine::Object light = kit::picture(view, "images/basehallalightanim.jpg", {375, 160, 210, 320});
         light.setAlpha(0);
+        engine::nameObject("basehallalight", light);
 
         engine::Object doorArea = kit::touchArea(view, {238, 156, 95, 111});
         kit::exits(view, kWays);

@@ -30,6 +30,8 @@ private:
         engine::Object light2 = kit::picture(view, "images/basearmtable2.jpg", {167, 209, 192, 172});
         light1.setAlpha(0);
         light2.setAlpha(0);
+        engine::nameObject("basearmtable1", light1);
+        engine::nameObject("basearmtable2", light2);
 
         kit::hotspot(view, {366, 193, 158, 108}, [] {
             fadetoscene(isOn(Key::basearmorychestopen) ? "basearmorychestopen" : "basearmorychest", kStash);

@@ -32,6 +32,7 @@ private:
         FlickReel water = kit::reel(view, "images/sewernobrambleanim", 1, 12, {285, 256, 296, 128});
         water.play(8, PlayOptions{.startFrame = 1, .endFrame = 11, .loop = 0});
         water.object().setVisible(!drained);
+        engine::nameObject("sewerwater", water.object());
     }
 };
 

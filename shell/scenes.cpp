@@ -49,6 +49,11 @@ constexpr SceneEntry kScenes[] = {
     // Ship aft section, from the power core on
 
     // Ship midsection
+    {"armory", makeArmory},
+    {"armorycrate", makeArmorycrate},
+    {"armorylocker", makeArmorylocker},
+    {"armorysafe", makeArmorysafe},
+    {"armorymissiles", makeArmorymissiles},
 
     // Ship fore section
 

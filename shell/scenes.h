@@ -45,6 +45,11 @@ std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 // Ship aft section, from the power core on
 
 // Ship midsection
+std::unique_ptr<engine::Scene> makeArmory();
+std::unique_ptr<engine::Scene> makeArmorycrate();
+std::unique_ptr<engine::Scene> makeArmorylocker();
+std::unique_ptr<engine::Scene> makeArmorysafe();
+std::unique_ptr<engine::Scene> makeArmorymissiles();
 
 // Ship fore section
 

@@ -47,6 +47,7 @@ private:
             colours_[i] = kit::SavedCounter(armory::safePanelKey(s), armory::kNoColour, armory::kGreen, armory::kRed);
         }
         cover_ = kit::picture(view, "images/armorysafecover.png", {240, kCoverShutY, 272, 82});
+        engine::nameObject("armorysafecover", cover_);
         blaster_ = kit::picture(view, "images/raygunpickup.jpg", {242, 211, 86, 70});
         kit::makeHotspot(blaster_, [this] {
             if (!isOn(Key::blasterremove)) kit::giveitem("blaster", [this] { showBlaster(); });

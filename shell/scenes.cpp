@@ -54,6 +54,11 @@ constexpr SceneEntry kScenes[] = {
     {"armorylocker", makeArmorylocker},
     {"armorysafe", makeArmorysafe},
     {"armorymissiles", makeArmorymissiles},
+    {"medicalbay", makeMedicalbay},
+    {"medipuzzle", makeMedipuzzle},
+    {"medicalterminal", makeMedicalterminal},
+    {"medicalrevita", makeMedicalrevita},
+    {"medicalwallguard", makeMedicalwallguard},
 
     // Ship fore section
 

@@ -50,6 +50,11 @@ std::unique_ptr<engine::Scene> makeArmorycrate();
 std::unique_ptr<engine::Scene> makeArmorylocker();
 std::unique_ptr<engine::Scene> makeArmorysafe();
 std::unique_ptr<engine::Scene> makeArmorymissiles();
+std::unique_ptr<engine::Scene> makeMedicalbay();
+std::unique_ptr<engine::Scene> makeMedipuzzle();
+std::unique_ptr<engine::Scene> makeMedicalterminal();
+std::unique_ptr<engine::Scene> makeMedicalrevita();
+std::unique_ptr<engine::Scene> makeMedicalwallguard();
 
 // Ship fore section
 

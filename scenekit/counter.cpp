@@ -25,16 +25,17 @@ SavedCounter::SavedCounter(Key key, int first, int last, int roundFrom)
     if (game::value(key) != v) progress(key, v);
 }
 
-int SavedCounter::value() const { return savedInRange(key_, first_, last_); }
+int SavedCounter::value() const { return key_ ? savedInRange(*key_, first_, last_) : first_; }
 
 int SavedCounter::step() {
+    if (!key_) return first_;
     const int next = value() >= last_ ? roundFrom_ : value() + 1;
-    progress(key_, next);
+    progress(*key_, next);
     return next;
 }
 
 void SavedCounter::set(int v) {
-    if (inRange(v, first_, last_)) progress(key_, v);
+    if (key_ && inRange(v, first_, last_)) progress(*key_, v);
 }
 
 }  // namespace game::kit

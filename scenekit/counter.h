@@ -14,12 +14,15 @@
 //   kit::SavedCounter panel(Key::armorysafeleftcolor, 0, 3, 1);
 //   panel.step();   // 0 to 1, ..., 3 back to 1
 
+#include <optional>
+
 #include "shell/savedkeys.h"
 
 namespace game::kit {
 
 class SavedCounter {
 public:
+    // Refers to no key: reads as 1 and saves nothing.
     SavedCounter() = default;
     // Checks the saved value against first..last now. `roundFrom` is where a
     // step from `last` goes (`first` unless given).
@@ -33,7 +36,7 @@ public:
     void set(int v);
 
 private:
-    Key key_{};
+    std::optional<Key> key_{};
     int first_ = 1, last_ = 1, roundFrom_ = 1;
 };
 

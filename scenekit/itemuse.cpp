@@ -28,9 +28,10 @@ void use(const ItemUse& u) {
 }
 }  // namespace
 
-void giveitem(std::string_view itemId, const std::function<void()>& picture) {
-    takeitem(itemId, picture);
+bool giveitem(std::string_view itemId, const std::function<void()>& picture) {
+    if (!takeitem(itemId, picture)) return false;
     updateuiposition();
+    return true;
 }
 
 void applyitems(const ItemChoice& choice) {

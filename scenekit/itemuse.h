@@ -26,7 +26,9 @@ namespace game::kit {
 // Gives the item (`takeitem`: held, taken, its icon shown, the first free
 // slot) and places the icons with the pickup sound (`updateuiposition`).
 // `picture` is the scene's own step that hides its picture of the item.
-void giveitem(std::string_view itemId, const std::function<void()>& picture = {});
+// Nothing happens, and nothing sounds, while the item is held or the bar is
+// full; false then.
+bool giveitem(std::string_view itemId, const std::function<void()>& picture = {});
 
 struct ItemUse {
     std::string item{};            // the one item accepted

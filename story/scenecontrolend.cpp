@@ -56,21 +56,22 @@ public:
         engine::nameObject(name_ + "reverse", reverse_.object());
     }
 
-    void forwardStep() {
-        forward_.play(kFigureSpeed, PlayOptions{.startFrame = 1, .endFrame = kFigureFrames, .loop = 1});
-        forward_.object().setAlpha(1);
-        reverse_.object().setAlpha(0);
-        kit::after(name_, kOutMs, [this] { reverseStep(); });
-    }
-
-    void reverseStep() {
-        reverse_.play(kFigureSpeed, PlayOptions{.startFrame = 1, .endFrame = kFigureFrames, .loop = 1});
-        forward_.object().setAlpha(0);
-        reverse_.object().setAlpha(1);
-        kit::after(name_, kBackMs, [this] { forwardStep(); });
+    // Out and back, round and round, the first round `firstAtMs` from now.
+    void rounds(double firstAtMs) {
+        kit::timeline(name_, {
+            {firstAtMs, [this] { run(forward_, reverse_); }},
+            {firstAtMs + kOutMs, [this] { run(reverse_, forward_); }},
+            {firstAtMs + kOutMs + kBackMs, [this] { rounds(0); }},
+        });
     }
 
 private:
+    static void run(FlickReel shown, FlickReel hidden) {
+        shown.play(kFigureSpeed, PlayOptions{.startFrame = 1, .endFrame = kFigureFrames, .loop = 1});
+        shown.object().setAlpha(1);
+        hidden.object().setAlpha(0);
+    }
+
     std::string name_;
     FlickReel forward_, reverse_;
 };
@@ -101,8 +102,8 @@ class SceneControlEnd : public FullScreen {
              }},
             {kLeaveAtMs, [] { fadetoscene("sceneplanetbaseend", "onhangarshuttleStart"); }},
         });
-        kit::after(kAndroid.name, kExplosionAtMs, [this] { android_.forwardStep(); });
-        commander_.forwardStep();
+        android_.rounds(kExplosionAtMs);
+        commander_.rounds(0);
     }
 
     engine::Sound explodesound_;

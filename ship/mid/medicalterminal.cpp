@@ -3,7 +3,6 @@
 // lock once the node panel is solved, and keeps the staff's log of their
 // last patient, two pages long.
 
-#include "engine/display.h"
 #include "scenekit/terminalscreen.h"
 #include "shell/scenecontract.h"
 #include "shell/scenes.h"

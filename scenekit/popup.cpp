@@ -48,6 +48,17 @@ void Popup::show() {
     }));
 }
 
+void Popup::hide() {
+    if (!s_) return;
+    const std::string& x = s_->spec.name;
+    timerStash().cancel("show" + x + "text");
+    transitionStash().cancel("show" + x + "texta");
+    transitionStash().cancel("show" + x + "textb");
+    s_->band.setAlpha(0);
+    s_->text.setAlpha(0);
+    s_->shown = false;
+}
+
 bool Popup::shown() const { return s_ && s_->shown; }
 engine::Object Popup::band() const { return s_ ? s_->band : engine::Object{}; }
 engine::Object Popup::text() const { return s_ ? s_->text : engine::Object{}; }

@@ -23,6 +23,8 @@ public:
     // Made after the scene's pictures and hotspots, so it lies above them; it takes no touches.
     Popup(engine::Object view, PopupSpec spec);
     void show();
+    // Hides the message at once and drops its pending hide (a view opened over it).
+    void hide();
     // Scenes with several messages on one band change the wording before a show.
     void setMessage(TextKey message);
     bool shown() const;

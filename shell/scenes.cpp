@@ -54,6 +54,14 @@ constexpr SceneEntry kScenes[] = {
     {"engroomtwo", makeEngroomtwo},
     {"repchamber", makeRepchamber},
     {"engroomtwopipe", makeEngroomtwopipe},
+    {"hallb", makeHallb},
+    {"hallbterminal", makeHallbterminal},
+    {"cargobayterminal", makeCargobayterminal},
+    {"cargobay", makeCargobay},
+    {"cargobaytubes", makeCargobaytubes},
+    {"cargogripper", makeCargogripper},
+    {"cargogripperdoor", makeCargogripperdoor},
+    {"gripperdestroyed", makeGripperdestroyed},
 
     // Ship midsection
     {"armory", makeArmory},

@@ -50,6 +50,14 @@ std::unique_ptr<engine::Scene> makeEngroomtwoterminal();
 std::unique_ptr<engine::Scene> makeEngroomtwo();
 std::unique_ptr<engine::Scene> makeRepchamber();
 std::unique_ptr<engine::Scene> makeEngroomtwopipe();
+std::unique_ptr<engine::Scene> makeHallb();
+std::unique_ptr<engine::Scene> makeHallbterminal();
+std::unique_ptr<engine::Scene> makeCargobayterminal();
+std::unique_ptr<engine::Scene> makeCargobay();
+std::unique_ptr<engine::Scene> makeCargobaytubes();
+std::unique_ptr<engine::Scene> makeCargogripper();
+std::unique_ptr<engine::Scene> makeCargogripperdoor();
+std::unique_ptr<engine::Scene> makeGripperdestroyed();
 
 // Ship midsection
 std::unique_ptr<engine::Scene> makeArmory();

@@ -553,6 +553,30 @@ TEST_F(Kit, ShowingAgainCountsTheDelayFromTheLastShow) {
     EXPECT_EQ(popup.text().alpha(), 0);
 }
 
+// A view opened over a fading-in message hides it at once; neither its fade
+// nor its old hide timer acts afterwards.
+TEST_F(Kit, HidingAPopupStopsItsFadeAndDropsItsPendingHide) {
+    kit::Popup popup;
+    open([&](engine::Object view) {
+        kit::hotspot(view, {240, 160, 100, 100}, [&] { popup.show(); });
+        popup = kit::Popup(view, {.message = "This door requires a key card to open", .name = "door"});
+    });
+    eng->tap(240, 160);
+    eng->wait(100);
+    popup.hide();
+    EXPECT_FALSE(popup.shown());
+    EXPECT_EQ(popup.text().alpha(), 0);
+    eng->wait(300);
+    EXPECT_EQ(popup.band().alpha(), 0);
+    EXPECT_EQ(popup.text().alpha(), 0);
+    // Shown again before the first show's hide was due, it keeps its full delay.
+    eng->wait(1000);
+    eng->tap(240, 160);
+    eng->wait(1966);
+    EXPECT_TRUE(popup.shown());
+    EXPECT_FLOAT_EQ(popup.text().alpha(), 1);
+}
+
 // ---------------------------------------------------------------- timelines
 
 TEST_F(Kit, ATimelineRunsEachStepAtItsTimeAndStopsWhenTheSceneIsLeft) {

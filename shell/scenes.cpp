@@ -64,6 +64,11 @@ constexpr SceneEntry kScenes[] = {
     {"gripperdestroyed", makeGripperdestroyed},
 
     // Ship midsection
+    {"hallc", makeHallc},
+    {"crewquarters", makeCrewquarters},
+    {"crewrotater", makeCrewrotater},
+    {"crewman", makeCrewman},
+    {"hallsquare", makeHallsquare},
     {"armory", makeArmory},
     {"armorycrate", makeArmorycrate},
     {"armorylocker", makeArmorylocker},
@@ -76,6 +81,35 @@ constexpr SceneEntry kScenes[] = {
     {"medicalwallguard", makeMedicalwallguard},
 
     // Ship fore section
+    {"halld", makeHalld},
+    {"halldhatch", makeHalldhatch},
+    {"halle", makeHalle},
+    {"serviceroom", makeServiceroom},
+    {"serviceknobs", makeServiceknobs},
+    {"servicelevers", makeServicelevers},
+    {"servicewindow", makeServicewindow},
+    {"wastehall", makeWastehall},
+    {"wasteroom", makeWasteroom},
+    {"wastecompartment", makeWastecompartment},
+    {"wastedroid", makeWastedroid},
+    {"airlock", makeAirlock},
+    {"spacedeck", makeSpacedeck},
+    {"spaceladder", makeSpaceladder},
+    {"spacetop", makeSpacetop},
+    {"navigation", makeNavigation},
+    {"navchart", makeNavchart},
+    {"navpod", makeNavpod},
+    {"navcenter", makeNavcenter},
+    {"navcore", makeNavcore},
+    {"navterminal", makeNavterminal},
+    {"bridge", makeBridge},
+    {"bridgechair", makeBridgechair},
+    {"bridgechairterminal", makeBridgechairterminal},
+    {"bridgeconsole", makeBridgeconsole},
+    {"bridgeterminal", makeBridgeterminal},
+    {"bridgescreen", makeBridgescreen},
+    {"escapepod", makeEscapepod},
+    {"escapepodterminal", makeEscapepodterminal},
 
     // Planet surface
 
@@ -89,6 +123,12 @@ constexpr SceneEntry kScenes[] = {
     {"datapad", makeDatapad},
 };
 }  // namespace
+
+std::vector<std::string_view> sceneNames() {
+    std::vector<std::string_view> names;
+    for (const SceneEntry& s : kScenes) names.push_back(s.name);
+    return names;
+}
 
 void registerScenes() {
     for (const SceneEntry& s : kScenes) engine::registerScene(s.name, s.make);

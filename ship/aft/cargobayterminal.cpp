@@ -13,6 +13,7 @@
 #include "shell/scenes.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 
 namespace game {
 
@@ -45,7 +46,8 @@ private:
                                {.text = TextKey("Activate Robo Gripper"),
                                 .box = {221, 174, 250, 43},
                                 .page = kit::ResultPage{.atCreation = TextKey("Insufficient power. Unable to activate"),
-                                                        .task = activateGripper}}},
+                                                        .task = activateGripper},
+                                .otherResults = {TextKey("Robo Gripper activated!")}}},
                    .back = kit::kWideBack,
                    .relock = true,
                    .ownImages = [this](engine::Object v) { buildInserter(v); },
@@ -65,6 +67,17 @@ private:
         if (isOn(Key::codediskremove) && isOn(Key::corrupteddiskinterminal))
             status_.setText(tr("Robo Gripper malfunction!", state().language));
         if (isOn(Key::codediskremove)) show(empty);
+
+        // What the disk's line says as the disks come and go.
+        for (TextKey t : {TextKey("Robo Gripper malfunction!"), TextKey("Task completed"), TextKey("Writing code disk...")})
+            textstate(status_, [this, t] {
+                terminal_.open(1);
+                status_.setText(tr(t, state().language));
+            });
+        textstate(status_, [this] {
+            terminal_.open(1);
+            writeDone();
+        });
     }
 
     void buildInserter(engine::Object view) {

@@ -33,7 +33,10 @@ private:
                                 .label = [] {
                                     return isOn(Key::sectortwoactivated) ? TextKey("Deactivate corridor")
                                                                          : TextKey("Activate corridor");
-                                }}},
+                                },
+                                .otherLabels = {TextKey("Deactivate corridor")},
+                                .otherResults = {TextKey("Corridor has been activated."),
+                                                 TextKey("Corridor has been deactivated.")}}},
                    .back = kit::kWideBack});
     }
 

@@ -33,7 +33,8 @@ private:
                                              if (!isOn(Key::revitafixed)) return kit::denied();
                                              return kit::granted(TextKey("Revitalize chamber has been opened."),
                                                                  {{Key::revitaopen, 1}});
-                                         }}},
+                                         }},
+                 .otherResults = {TextKey("Revitalize chamber has been opened.")}},
                 {.text = TextKey("Open Wall Lock"),
                  .box = {221, 174, 250, 43},
                  .page = kit::ResultPage{.atCreation = TextKey("Switch combination incorrect."),
@@ -41,7 +42,8 @@ private:
                                              if (!isOn(Key::medipuzzleon)) return kit::denied();
                                              return kit::granted(TextKey("Wall lock has been released!"),
                                                                  {{Key::wallguardunlocked, 1}});
-                                         }}},
+                                         }},
+                 .otherResults = {TextKey("Wall lock has been released!")}},
                 {.text = TextKey("Check Medical Logs"),
                  .box = {221, 216, 250, 43},
                  .page = kit::LogPages{

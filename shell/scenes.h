@@ -70,6 +70,16 @@ std::unique_ptr<engine::Scene> makeCrewquarters();
 std::unique_ptr<engine::Scene> makeCrewrotater();
 std::unique_ptr<engine::Scene> makeCrewman();
 std::unique_ptr<engine::Scene> makeHallsquare();
+std::unique_ptr<engine::Scene> makeArmory();
+std::unique_ptr<engine::Scene> makeArmorycrate();
+std::unique_ptr<engine::Scene> makeArmorylocker();
+std::unique_ptr<engine::Scene> makeArmorysafe();
+std::unique_ptr<engine::Scene> makeArmorymissiles();
+std::unique_ptr<engine::Scene> makeMedicalbay();
+std::unique_ptr<engine::Scene> makeMedipuzzle();
+std::unique_ptr<engine::Scene> makeMedicalterminal();
+std::unique_ptr<engine::Scene> makeMedicalrevita();
+std::unique_ptr<engine::Scene> makeMedicalwallguard();
 
 // Ship fore section
 std::unique_ptr<engine::Scene> makeHalld();
@@ -121,6 +131,20 @@ std::unique_ptr<engine::Scene> makePlanetgate();
 std::unique_ptr<engine::Scene> makePlanetbunker();
 
 // Planet base
+std::unique_ptr<engine::Scene> makeBasedoor();
+std::unique_ptr<engine::Scene> makeBasehalla();
+std::unique_ptr<engine::Scene> makeBasehallb();
+std::unique_ptr<engine::Scene> makeBasehallsquare();
+std::unique_ptr<engine::Scene> makeBasearmory();
+std::unique_ptr<engine::Scene> makeBasearmorychest();
+std::unique_ptr<engine::Scene> makeBasearmorychestopen();
+std::unique_ptr<engine::Scene> makeBasearmorytable();
+std::unique_ptr<engine::Scene> makeBasesewerdoor();
+std::unique_ptr<engine::Scene> makeBasesewer();
+std::unique_ptr<engine::Scene> makeBasesewerlit();
+std::unique_ptr<engine::Scene> makeBasesewerchest();
+std::unique_ptr<engine::Scene> makeBasesewervent();
+std::unique_ptr<engine::Scene> makeBaseventinside();
 std::unique_ptr<engine::Scene> makeBaserocket();
 std::unique_ptr<engine::Scene> makeBaserocketfuel();
 std::unique_ptr<engine::Scene> makeBaselaunchroom();

@@ -43,8 +43,7 @@ engine::Object itemPicture(engine::Object view, std::string itemId, std::string 
     makeHotspot(
         pic,
         [pic, itemId]() mutable {
-            takeitem(itemId, [pic]() mutable { pic.setVisible(false); });
-            updateuiposition();
+            if (takeitem(itemId, [pic]() mutable { pic.setVisible(false); })) updateuiposition();
         },
         std::move(when));
     return pic;

@@ -57,6 +57,11 @@ constexpr SceneEntry kScenes[] = {
     // Planet base
 
     // Player aids
+    {"hints", makeHints},
+    {"morehelp", makeMorehelp},
+    {"map", makeMap},
+    {"mapplanet", makeMapplanet},
+    {"datapad", makeDatapad},
 };
 }  // namespace
 

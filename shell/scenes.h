@@ -53,5 +53,10 @@ std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 // Planet base
 
 // Player aids
+std::unique_ptr<engine::Scene> makeHints();
+std::unique_ptr<engine::Scene> makeMorehelp();
+std::unique_ptr<engine::Scene> makeMap();
+std::unique_ptr<engine::Scene> makeMapplanet();
+std::unique_ptr<engine::Scene> makeDatapad();
 
 }  // namespace game

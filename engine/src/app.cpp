@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -71,7 +73,7 @@ namespace {
 const char* kHelp =
     "Usage: %s [options]\n"
     "  --headless            run without a window or audio device, on a virtual clock\n"
-    "  --script FILE         (headless) commands to run; standard input when absent\n"
+    "  --script FILE         (headless) commands to run; standard input when absent or -\n"
     "  --store DIR           folder of the saved game (default: the per-user data folder)\n"
     "  --assets DIR          folder holding images/ and sounds/\n"
     "  --seed N              seed of the random numbers (default 1)\n"
@@ -119,58 +121,86 @@ std::filesystem::path defaultAssets(const AppInfo& info) {
 
 }  // namespace
 
+std::optional<long long> wholeNumber(std::string_view text, long long lo, long long hi) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+    // Eighteen digits always fit a long long; longer is out of any range we take.
+    if (digits.empty() || digits.size() > 18) return std::nullopt;
+    for (char ch : digits)
+        if (ch < '0' || ch > '9') return std::nullopt;
+    long long v = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (text.front() == '-') v = -v;
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo& info, int& exitCode) {
     CommandLine cl;
     auto& o = cl.options;
-    std::optional<std::string> platform, model, pixelHeight, language;
+    std::optional<std::string> platform, model, language;
+    std::optional<int> pixelHeight;
+    auto refuse = [&](const std::string& line) -> std::optional<CommandLine> {
+        std::fprintf(stderr, "%s (see --help)\n", line.c_str());
+        exitCode = 2;
+        return std::nullopt;
+    };
+    // The options that take a value: each reads it and says what is wrong with it, or "".
+    using Reader = std::function<std::string(const std::string&)>;
+    const std::pair<const char*, Reader> valued[] = {
+        {"--script", [&](const std::string& v) { cl.script = v; return std::string(); }},
+        {"--store", [&](const std::string& v) { o.storeDir = v; return std::string(); }},
+        {"--assets", [&](const std::string& v) { o.assetsDir = v; return std::string(); }},
+        {"--seed",
+         [&](const std::string& v) {
+             const auto n = wholeNumber(v, 0, 4294967295LL);
+             if (!n) return std::string("a whole number from 0 to 4294967295");
+             o.seed = static_cast<std::uint32_t>(*n);
+             return std::string();
+         }},
+        {"--platform", [&](const std::string& v) { platform = v; return std::string(); }},
+        {"--model", [&](const std::string& v) { model = v; return std::string(); }},
+        {"--pixel-height",
+         [&](const std::string& v) {
+             const auto n = wholeNumber(v, 1, 65535);
+             if (!n) return std::string("a whole number of pixels from 1 to 65535");
+             pixelHeight = static_cast<int>(*n);
+             return std::string();
+         }},
+        {"--language", [&](const std::string& v) { language = v; return std::string(); }},
+        {"--window",
+         [&](const std::string& v) {
+             const auto x = v.find('x');
+             const auto w = wholeNumber(std::string_view(v).substr(0, x), 1, 16384);
+             const auto h = x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(v).substr(x + 1), 1, 16384);
+             if (!w || !h) return std::string("WIDTHxHEIGHT, each from 1 to 16384 (e.g. 960x640)");
+             o.windowW = static_cast<int>(*w);
+             o.windowH = static_cast<int>(*h);
+             return std::string();
+         }},
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", a.c_str());
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
         if (a == "--help" || a == "-h") {
             std::printf(kHelp, info.name.c_str());
             exitCode = 0;
             return std::nullopt;
-        } else if (a == "--version") {
+        }
+        if (a == "--version") {
             std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
             exitCode = 0;
             return std::nullopt;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--script" && value(v)) {
-            cl.script = v;
-        } else if (a == "--store" && value(v)) {
-            o.storeDir = v;
-        } else if (a == "--assets" && value(v)) {
-            o.assetsDir = v;
-        } else if (a == "--seed" && value(v)) {
-            o.seed = static_cast<std::uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
-        } else if (a == "--platform" && value(v)) {
-            platform = v;
-        } else if (a == "--model" && value(v)) {
-            model = v;
-        } else if (a == "--pixel-height" && value(v)) {
-            pixelHeight = v;
-        } else if (a == "--language" && value(v)) {
-            language = v;
-        } else if (a == "--window" && value(v)) {
-            int w = 0, h = 0;
-            if (std::sscanf(v.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
-                o.windowW = w;
-                o.windowH = h;
-            }
-        } else {
-            std::fprintf(stderr, "unknown option: %s (see --help)\n", a.c_str());
-            exitCode = 2;
-            return std::nullopt;
         }
+        if (a == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        const auto it = std::find_if(std::begin(valued), std::end(valued), [&](const auto& f) { return a == f.first; });
+        if (it == std::end(valued)) return refuse("unknown option: " + a);
+        if (i + 1 >= argc) return refuse(a + " needs a value");
+        const std::string v = argv[++i];
+        const std::string wrong = it->second(v);
+        if (!wrong.empty()) return refuse(a + " " + v + ": the value must be " + wrong);
     }
     if (o.storeDir.empty()) {
         if (char* pref = SDL_GetPrefPath(info.organisation.c_str(), info.name.c_str())) {
@@ -187,7 +217,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo
     d.model = model.value_or(d.platform);
     d.pixelHeight = o.windowH;
     if (pixelHeight) {
-        d.pixelHeight = std::atoi(pixelHeight->c_str());
+        d.pixelHeight = *pixelHeight;
     } else if (!o.headless) {
         SDL_DisplayMode mode;
         if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) d.pixelHeight = mode.h;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime.h"
 
@@ -14,6 +15,11 @@ struct CommandLine {
     Runtime::Options options;
     std::string script;  // empty: standard input
 };
+
+// A whole number written in decimal digits (a leading minus allowed) within
+// [lo, hi]; nullopt for anything else. The range is checked before the
+// number is narrowed, so no size of input overflows.
+std::optional<long long> wholeNumber(std::string_view text, long long lo, long long hi);
 
 std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo& info, int& exitCode);
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "audio_internal.h"
 #include "engine/audio.h"
 #include "engine/particles.h"
+#include "engine/testing.h"
 #include "runtime.h"
 
 namespace engine::detail {
@@ -50,6 +52,79 @@ std::optional<double> number(const std::string& s) {
     const double v = std::strtod(s.c_str(), &end);
     if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+// Limits of what a script may ask for. A touch may land well off the screen,
+// but not so far that its float overflows; one wait or drag covers at most an
+// hour of the virtual clock, which the driver plays in well under a minute.
+constexpr double kMaxCoordinate = 1e6;
+constexpr double kMaxWaitMs = 3600.0 * 1000.0;
+
+// How many words may follow a command (or `expect WHAT`, `print WHAT`).
+struct Arity {
+    const char* name;
+    std::size_t min, max;
+    const char* usage;
+};
+
+constexpr Arity kCommands[] = {
+    {"restart", 0, 0, "restart"},
+    {"tap", 2, 2, "tap X Y"},
+    {"down", 2, 2, "down X Y"},
+    {"move", 2, 2, "move X Y"},
+    {"up", 2, 2, "up X Y"},
+    {"drag", 5, 5, "drag X1 Y1 X2 Y2 MS"},
+    {"wait", 1, 1, "wait MS"},
+    {"event", 1, 1, "event suspend|resume|exit"},
+    {"goto", 1, 1, "goto SCENE"},
+    {"set", 2, 2, "set FIELD VALUE"},
+    {"screenshot", 1, 1, "screenshot FILE.png"},
+};
+
+constexpr Arity kExpectations[] = {
+    {"scene", 1, 1, "expect scene NAME"},
+    {"overlay", 1, 1, "expect overlay NAME|none"},
+    {"state", 2, 2, "expect state FIELD VALUE"},
+    {"store", 2, 2, "expect store KEY VALUE"},
+    {"saved", 2, 2, "expect saved KEY VALUE"},
+    {"object", 3, 4, "expect object NAME PROPERTY VALUE [TOLERANCE]"},
+    {"shown", 1, 1, "expect shown FILE"},
+    {"notshown", 1, 1, "expect notshown FILE"},
+    {"text", 1, 1, "expect text TEXT"},
+    {"notext", 1, 1, "expect notext TEXT"},
+    {"textkey", 1, 1, "expect textkey KEY"},
+    {"notextkey", 1, 1, "expect notextkey KEY"},
+    {"channel", 2, 3, "expect channel N idle|playing [FILE]"},
+    {"playing", 1, 1, "expect playing FILE"},
+    {"notplaying", 1, 1, "expect notplaying FILE"},
+    {"volume", 2, 2, "expect volume N V"},
+    {"music", 1, 1, "expect music FILE|none"},
+    {"url", 1, 1, "expect url ADDRESS|any|none"},
+    {"emitter", 2, 2, "expect emitter NAME absent|running|stopped"},
+};
+
+constexpr Arity kPrints[] = {
+    {"scene", 0, 0, "print scene"},
+    {"state", 1, 1, "print state FIELD"},
+    {"object", 1, 1, "print object NAME"},
+    {"channels", 0, 0, "print channels"},
+    {"tree", 0, 0, "print tree"},
+};
+
+// Checks the words after `w[first - 1]` against the table; names the usage when they do not fit.
+template <std::size_t N>
+bool fits(const Arity (&table)[N], const std::vector<std::string>& w, std::size_t first, const char* what,
+          std::string& why) {
+    const std::string& name = w[first - 1];
+    for (const Arity& a : table) {
+        if (name != a.name) continue;
+        const std::size_t given = w.size() - first;
+        if (given >= a.min && given <= a.max) return true;
+        why = "wrong number of words; the form is: " + std::string(a.usage);
+        return false;
+    }
+    why = std::string("unknown ") + what + " " + name;
+    return false;
 }
 
 std::optional<bool> truth(const std::string& s) {
@@ -127,31 +202,43 @@ void printTree(const Node& n, int depth, std::ostream& out) {
 
 class Driver {
 public:
-    Driver(const CommandLine& cl, const std::function<std::unique_ptr<Game>()>& makeGame)
-        : cl_(cl), makeGame_(makeGame) {}
+    Driver(Runtime::Options options, std::function<std::unique_ptr<Game>()> makeGame)
+        : options_(std::move(options)), makeGame_(std::move(makeGame)) {
+        session_ = std::make_unique<Session>(options_, makeGame_);
+    }
+    ~Driver() { session_.reset(); }
 
+    // Plays a whole script; the first failing line is reported with its number.
     int run(std::istream& in, const std::string& scriptName) {
-        session_ = std::make_unique<Session>(cl_.options, makeGame_);
         std::string line;
         int lineNo = 0;
         while (std::getline(in, line)) {
             ++lineNo;
-            const auto w = words(line);
-            if (w.empty()) continue;
             std::string why;
-            if (!command(w, why)) {
+            if (!runLine(line, why)) {
                 std::fprintf(stderr, "%s:%d: %s\n  failed: %s\n", scriptName.c_str(), lineNo, line.c_str(), why.c_str());
-                session_.reset();
                 return 1;
             }
         }
-        session_.reset();
+        if (in.bad()) {
+            std::fprintf(stderr, "%s: cannot read past line %d\n", scriptName.c_str(), lineNo);
+            return 2;
+        }
         return 0;
     }
 
+    // One line of a script; blank lines and comments pass.
+    bool runLine(const std::string& line, std::string& why) {
+        const auto w = words(line);
+        return w.empty() || command(w, why);
+    }
+
+    Game& game() { return *session_->game; }
+    bool ended() const { return ended_; }
+    const Runtime::Options& options() const { return options_; }
+
 private:
     Runtime& rt() { return *session_->runtime; }
-    Game& game() { return *session_->game; }
 
     void frames(long long n) {
         for (long long i = 0; i < n && !ended_; ++i) {
@@ -176,45 +263,45 @@ private:
 
     bool command(const std::vector<std::string>& w, std::string& why) {
         const std::string& c = w[0];
-        auto need = [&](std::size_t n) {
-            if (w.size() < n + 1) {
-                why = c + " needs " + std::to_string(n) + " argument(s)";
-                return false;
-            }
-            return true;
-        };
-        auto num = [&](std::size_t i, float& out) {
+        const bool looks = c == "expect" || c == "print";  // their own tables check their words
+        if (!looks && !fits(kCommands, w, 1, "command", why)) return false;
+        // Every number is checked against its range before it is converted.
+        auto within = [&](std::size_t i, double lo, double hi, float& out) {
             auto v = number(w[i]);
-            if (!v) {
-                why = "not a number: " + w[i];
+            if (!v || *v < lo || *v > hi) {
+                why = "not a number from " + fmt(lo) + " to " + fmt(hi) + ": " + w[i];
                 return false;
             }
             out = static_cast<float>(*v);
             return true;
         };
+        auto num = [&](std::size_t i, float& out) { return within(i, -kMaxCoordinate, kMaxCoordinate, out); };
+        auto ms = [&](std::size_t i, float& out) { return within(i, 0, kMaxWaitMs, out); };
         if (c == "restart") {
             session_.reset();
             ended_ = false;
-            session_ = std::make_unique<Session>(cl_.options, makeGame_);
+            session_ = std::make_unique<Session>(options_, makeGame_);
             return true;
         }
         if (ended_) {
             why = "the app has ended; only restart may follow";
             return false;
         }
+        if (c == "expect") return expect(w, why);
+        if (c == "print") return print(w, why);
         if (c == "tap" || c == "down" || c == "move" || c == "up") {
             float x, y;
-            if (!need(2) || !num(1, x) || !num(2, y)) return false;
+            if (!num(1, x) || !num(2, y)) return false;
             if (c == "tap" || c == "down") touch(TouchPhase::Began, x, y);
             if (c == "move") touch(TouchPhase::Moved, x, y);
             if (c == "tap" || c == "up") touch(TouchPhase::Ended, x, y);
             return true;
         }
         if (c == "drag") {
-            float x1, y1, x2, y2, ms;
-            if (!need(5) || !num(1, x1) || !num(2, y1) || !num(3, x2) || !num(4, y2) || !num(5, ms)) return false;
+            float x1, y1, x2, y2, length;
+            if (!num(1, x1) || !num(2, y1) || !num(3, x2) || !num(4, y2) || !ms(5, length)) return false;
             touch(TouchPhase::Began, x1, y1);
-            const long long n = std::max<long long>(1, static_cast<long long>(std::ceil(ms * kFramesPerSecond / 1000.0 - 1e-9)));
+            const long long n = std::max(1LL, framesFor(length));
             for (long long i = 1; i <= n && !ended_; ++i) {
                 frames(1);
                 const float k = static_cast<float>(i) / static_cast<float>(n);
@@ -224,13 +311,12 @@ private:
             return true;
         }
         if (c == "wait") {
-            float ms;
-            if (!need(1) || !num(1, ms)) return false;
-            frames(static_cast<long long>(std::ceil(ms * kFramesPerSecond / 1000.0 - 1e-9)));
+            float length;
+            if (!ms(1, length)) return false;
+            frames(framesFor(length));
             return true;
         }
         if (c == "event") {
-            if (!need(1)) return false;
             if (w[1] == "suspend") rt().sendSystemEvent(SystemEvent::Suspend);
             else if (w[1] == "resume") rt().sendSystemEvent(SystemEvent::Resume);
             else if (w[1] == "exit") {
@@ -243,26 +329,22 @@ private:
             return true;
         }
         if (c == "goto") {
-            if (!need(1)) return false;
             rt().runAs(0, [&] { gotoScene(w[1]); });
             rt().collectGarbage();
             return true;
         }
         if (c == "set") {
-            if (!need(2)) return false;
             bool ok = false;
             rt().runAs(0, [&] { ok = game().writeState(w[1], w[2]); });
             if (!ok) why = "no such state field, or a value it cannot take: " + w[1];
             return ok;
         }
-        if (c == "expect") return expect(w, why);
-        if (c == "print") return print(w, why);
-        if (c == "screenshot") {
-            if (!need(1)) return false;
-            return screenshot(w[1], why);
-        }
-        why = "unknown command " + c;
-        return false;
+        return screenshot(w[1], why);
+    }
+
+    // Whole display frames covering `ms`, which the caller has range-checked.
+    static long long framesFor(double ms) {
+        return static_cast<long long>(std::ceil(ms * kFramesPerSecond / 1000.0 - 1e-9));
     }
 
     bool expect(const std::vector<std::string>& w, std::string& why) {
@@ -270,6 +352,7 @@ private:
             why = "expect what?";
             return false;
         }
+        if (!fits(kExpectations, w, 2, "expectation", why)) return false;
         const std::string& what = w[1];
         auto arg = [&](std::size_t i) -> std::string { return i < w.size() ? w[i] : std::string(); };
         auto fail = [&](const std::string& found) {
@@ -305,7 +388,9 @@ private:
             Object o = namedObject(arg(2));
             if (!o.alive()) return fail("no object named \"" + arg(2) + "\"");
             const std::string prop = arg(3), want = arg(4);
-            const double tol = number(arg(5)).value_or(0.01);
+            const auto given = number(arg(5));
+            if (w.size() > 5 && (!given || *given < 0)) return fail("not a tolerance: " + arg(5));
+            const double tol = given.value_or(0.01);
             if (prop == "text") return o.text() == want ? true : fail("\"" + o.text() + "\"");
             if (prop == "visible" || prop == "hittest") {
                 const bool v = prop == "visible" ? o.visible() : o.hitTestable();
@@ -337,9 +422,9 @@ private:
             return s == want ? true : fail(std::string(s ? "shown" : "not shown") + ": \"" + text + "\"");
         }
         if (what == "channel") {
-            auto n = number(arg(2));
-            if (!n) return fail("not a channel: " + arg(2));
-            const int ch = static_cast<int>(*n);
+            const auto n = channel(arg(2));
+            if (!n) return fail("not a channel from 1 to " + std::to_string(kChannelCount) + ": " + arg(2));
+            const int ch = *n;
             const bool playing = isChannelPlaying(ch);
             const std::string file = channelFile(ch);
             if (arg(3) == "idle") return !playing ? true : fail("playing " + file);
@@ -356,10 +441,11 @@ private:
             return any == (what == "playing") ? true : fail(any ? "playing" : "not playing");
         }
         if (what == "volume") {
-            auto n = number(arg(2));
-            auto v = number(arg(3));
-            if (!n || !v) return fail("expect volume N V");
-            const double found = channelVolume(static_cast<int>(*n));
+            const auto n = channel(arg(2));
+            if (!n) return fail("not a channel from 1 to " + std::to_string(kChannelCount) + ": " + arg(2));
+            const auto v = number(arg(3));
+            if (!v) return fail("not a volume: " + arg(3));
+            const double found = channelVolume(*n);
             return std::fabs(found - *v) <= 0.01 ? true : fail(fmt(found));
         }
         if (what == "music") {
@@ -382,8 +468,19 @@ private:
         return false;
     }
 
+    // A channel number as the audio knows them: a whole number from 1 to kChannelCount.
+    static std::optional<int> channel(const std::string& word) {
+        const auto n = wholeNumber(word, 1, kChannelCount);
+        return n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+    }
+
     bool print(const std::vector<std::string>& w, std::string& why) {
-        const std::string what = w.size() > 1 ? w[1] : "";
+        if (w.size() < 2) {
+            why = "print scene|state FIELD|object NAME|channels|tree";
+            return false;
+        }
+        if (!fits(kPrints, w, 2, "print", why)) return false;
+        const std::string what = w[1];
         auto& out = std::cout;
         if (what == "scene") {
             out << "scene " << currentScene() << " overlay " << (currentOverlay().empty() ? "none" : currentOverlay()) << "\n";
@@ -432,8 +529,8 @@ private:
         return ok;
     }
 
-    const CommandLine& cl_;
-    const std::function<std::unique_ptr<Game>()>& makeGame_;
+    Runtime::Options options_;
+    std::function<std::unique_ptr<Game>()> makeGame_;
     std::unique_ptr<Session> session_;
     bool ended_ = false;
     std::size_t urlsSeen_ = 0;
@@ -442,14 +539,60 @@ private:
 }  // namespace
 
 int runHeadless(const CommandLine& cl, const std::function<std::unique_ptr<Game>()>& makeGame) {
-    Driver driver(cl, makeGame);
-    if (cl.script.empty()) return driver.run(std::cin, "stdin");
-    std::ifstream in(cl.script);
-    if (!in) {
-        std::fprintf(stderr, "cannot read script %s\n", cl.script.c_str());
-        return 2;
+    // Checked before the game starts, so a wrong path costs no start-up.
+    const bool fromStdin = cl.script.empty() || cl.script == "-";
+    std::ifstream file;
+    if (!fromStdin) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(cl.script, ec)) {
+            std::fprintf(stderr, "cannot read script %s: it is a folder\n", cl.script.c_str());
+            return 2;
+        }
+        file.open(cl.script);
+        if (!file) {
+            std::fprintf(stderr, "cannot read script %s\n", cl.script.c_str());
+            return 2;
+        }
     }
-    return driver.run(in, cl.script);
+    Driver driver(cl.options, makeGame);
+    return fromStdin ? driver.run(std::cin, "stdin") : driver.run(file, cl.script);
 }
 
 }  // namespace engine::detail
+
+namespace engine::testing {
+
+namespace {
+detail::Runtime::Options driverOptions(const Options& o) {
+    detail::Runtime::Options ro;
+    ro.headless = true;
+    ro.seed = o.seed;
+    ro.storeDir = o.storeDir;
+    ro.assetsDir = o.assetsDir.empty() ? o.storeDir / "no-art" : o.assetsDir;
+    ro.device.platform = "Linux";
+    ro.device.model = "Linux";
+    ro.device.languages = {"en"};
+    return ro;
+}
+}  // namespace
+
+struct ScriptPlayer::Impl {
+    Impl(const Options& opts, std::function<std::unique_ptr<Game>()> makeGame)
+        : driver(driverOptions(opts), std::move(makeGame)) {}
+    detail::Driver driver;
+};
+
+ScriptPlayer::ScriptPlayer(Options opts, std::function<std::unique_ptr<Game>()> makeGame)
+    : impl_(std::make_unique<Impl>(opts, std::move(makeGame))) {}
+
+ScriptPlayer::~ScriptPlayer() = default;
+
+bool ScriptPlayer::run(const std::string& line, std::string& why) { return impl_->driver.runLine(line, why); }
+
+Game& ScriptPlayer::game() { return impl_->driver.game(); }
+
+bool ScriptPlayer::ended() const { return impl_->driver.ended(); }
+
+const std::filesystem::path& ScriptPlayer::storeDir() const { return impl_->driver.options().storeDir; }
+
+}  // namespace engine::testing

@@ -87,8 +87,7 @@ private:
             engine::play(hatchopen_);
         } else if (coveropen_ && !isOn(Key::powercrystalremove)) {
             playOneShot("powerdownsound", 4);
-            takeitem("powercrystal", [this] { crystal_.setVisible(false); });
-            updateuiposition();
+            if (takeitem("powercrystal", [this] { crystal_.setVisible(false); })) updateuiposition();
         }
     }
 

@@ -60,8 +60,7 @@ private:
         if (!isOn(Key::powercrystalremove)) {
             popup_.show();
         } else if (!isOn(Key::corrupteddiskremove)) {
-            takeitem("corrupteddisk", [this] { disk_.setVisible(false); });
-            updateuiposition();
+            if (takeitem("corrupteddisk", [this] { disk_.setVisible(false); })) updateuiposition();
         }
     }
 

@@ -366,6 +366,21 @@ TEST_F(Kit, AnItemPictureGivesItsItemWhileItsConditionHolds) {
     EXPECT_FALSE(pic.visible());
 }
 
+TEST_F(Kit, WithAFullBarAnItemPictureStaysAndNothingSounds) {
+    hold({"scope", "blaster", "chain", "purgegun", "powercrystal", "knife", "pliers", "wrench", "magnet", "tube"});
+    engine::stopChannel(0);
+    engine::Object pic;
+    open([&](engine::Object view) {
+        pic = kit::itemPicture(view, "battery", "images/battery_pickup.jpg", {240, 160, 100, 100}, [] { return true; });
+    });
+    eng->tap(240, 160);
+    EXPECT_TRUE(pic.visible());
+    EXPECT_EQ(stored(Key::batterypickup), 0);
+    EXPECT_EQ(stored(Key::batteryremove), 0);
+    EXPECT_FALSE(ui().icon("battery").visible());
+    EXPECT_FALSE(playing("sounds/pickup.mp3"));
+}
+
 // ---------------------------------------------------------------- popup
 
 TEST_F(Kit, APopupShowsFadesInAndHidesAtOnceAfterItsDelay) {

@@ -3,6 +3,7 @@
 // device. One may exist at a time; it tears everything down when it goes.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,30 @@ public:
     void up(float x, float y, int id = 0);
     void systemEvent(SystemEvent e);
     const std::vector<std::string>& openedUrls() const;
+    const std::filesystem::path& storeDir() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The headless driver, one script line at a time, for programs that play the
+// game by themselves: the commands, checks and failures of `--headless
+// --script`, so what such a program played can be written out as a script
+// that replays it. `storeDir` must be given. One may exist at a time.
+class ScriptPlayer {
+public:
+    ScriptPlayer(Options opts, std::function<std::unique_ptr<Game>()> makeGame);
+    ~ScriptPlayer();
+    ScriptPlayer(const ScriptPlayer&) = delete;
+    ScriptPlayer& operator=(const ScriptPlayer&) = delete;
+
+    // Runs one line; false, with the reason, when it is malformed or its check fails.
+    bool run(const std::string& line, std::string& why);
+    // The game of the current run (a `restart` makes a new one).
+    Game& game();
+    // After `event exit`, until `restart`.
+    bool ended() const;
     const std::filesystem::path& storeDir() const;
 
 private:

@@ -17,6 +17,14 @@ void makeHotspot(engine::Object target, Action action, Condition when) {
     });
 }
 
+engine::Object hiddenHotspot(engine::Object picture, Hidden form, Action action, Condition when) {
+    if (form == Hidden::invisible) picture.setVisible(false);
+    else picture.setAlpha(0);
+    picture.setHitTestable(true);
+    makeHotspot(picture, std::move(action), std::move(when));
+    return picture;
+}
+
 engine::Object picture(engine::Object view, std::string file, Area a) {
     engine::Object p = engine::newImage(view, std::move(file), a.w, a.h);
     p.setPosition(a.x, a.y);
@@ -31,7 +39,9 @@ std::vector<engine::Object> pictures(engine::Object view, std::span<const Pictur
 
 FlickReel reel(engine::Object view, std::string_view stem, int first, int last, Area a, std::string_view ext) {
     std::vector<std::string> files;
-    for (int n = first; n <= last; ++n) files.push_back(std::string(stem) + std::to_string(n) + std::string(ext));
+    const int step = first <= last ? 1 : -1;
+    for (int n = first; n != last + step; n += step)
+        files.push_back(std::string(stem) + std::to_string(n) + std::string(ext));
     FlickReel r = FlickReel::newAnim(view, std::move(files), a.w, a.h);
     r.object().setPosition(a.x, a.y);
     return r;
@@ -80,21 +90,22 @@ TwoTapDoor::TwoTapDoor(DoorSpec spec) : s_(std::make_shared<State>()) {
             return;
         }
         if (!self.isOpen()) self.open();
+        else if (s->spec.throughOpen) s->spec.throughOpen();
         else fadetoscene(s->spec.to, s->spec.stashName);
     });
 }
 
-void TwoTapDoor::open() {
+void TwoTapDoor::open(std::optional<int> channel) {
     if (!s_) return;
     engine::PlayOptions o;
-    o.channel = s_->spec.channel;
-    engine::play(sounds().doorsound, o);
+    o.channel = channel.value_or(s_->spec.channel);
+    engine::play(s_->spec.sound.loaded() ? s_->spec.sound : sounds().doorsound, o);
     engine::Object anim = s_->spec.animation.object();
     anim.setVisible(true);
     anim.setAlpha(1);
     PlayOptions p;
     p.startFrame = 1;
-    p.endFrame = s_->spec.animation.totalFrames();
+    p.endFrame = s_->spec.frames > 0 ? s_->spec.frames : s_->spec.animation.totalFrames();
     p.loop = 1;
     s_->spec.animation.play(s_->spec.speed, p);
     s_->open = true;

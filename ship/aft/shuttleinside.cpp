@@ -49,10 +49,9 @@ private:
             if (monologue_.active()) monologue_.flash();
             else toControls_();
         });
-        leftOpen_.setHitTestable(true);
-        kit::makeHotspot(leftOpen_, [this] { tapLeftCabinet(); });
-        rightOpen_.setHitTestable(true);
-        kit::makeHotspot(rightOpen_, [this] { tapRightCabinet(); });
+        // Shut, a cabinet shows no picture; its open picture takes the taps all the same.
+        kit::hiddenHotspot(leftOpen_, kit::Hidden::invisible, [this] { tapLeftCabinet(); });
+        kit::hiddenHotspot(rightOpen_, kit::Hidden::invisible, [this] { tapRightCabinet(); });
 
         kit::DialogueSpec monologue;
         monologue.counter = Key::diagshuttle;
@@ -64,6 +63,7 @@ private:
 
         // Both messages share one band; only one of them can come up in a visit.
         popup_ = kit::Popup(view, {"The storage compartment is locked", "cabinet"});
+        popup_.showsWith("The compartment is jammed shut!");
 
         forceRight_.item = "prybar";
         forceRight_.progress = Key::shuttlecabinetrightunjammed;

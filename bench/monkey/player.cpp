@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "engine/scene.h"
 #include "engine/testing.h"
@@ -76,37 +78,64 @@ public:
     static std::string graceWait() { return "wait " + std::to_string(static_cast<int>(kGraceMs)); }
 
 private:
-    static std::optional<Fault> storeParses(const fs::path& file) {
+    // The file changes only when the game saves (a new file renamed over the
+    // old), so it is read again only when its inode, size or time differ.
+    std::optional<Fault> storeParses(const fs::path& file) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0)
+            return Fault{"store", "the store file " + file.string() + " is missing", {"# here the store file is missing"}};
+        const std::array<long long, 4> seen{static_cast<long long>(st.st_ino), static_cast<long long>(st.st_size),
+                                            static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
+        if (seen == lastStore_) return std::nullopt;
         std::ifstream in(file, std::ios::binary);
-        if (!in) return Fault{"store", "the store file " + file.string() + " cannot be read", {"# the store file is missing"}};
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const auto json = nlohmann::json::parse(text, nullptr, false);
-        if (json.is_discarded() || !json.is_object())
+        const auto first = text.find_first_not_of(" \t\r\n");
+        if (!in.good() && !in.eof()) return Fault{"store", "the store file cannot be read", {"# here the store file cannot be read"}};
+        if (first == std::string::npos || text[first] != '{' || !nlohmann::json::accept(text))
             return Fault{"store", "the store file does not parse", {"# here the store file does not parse"}};
+        lastStore_ = seen;
         return std::nullopt;
     }
 
+    // The fields read after every line, named once: under the sanitizers an
+    // allocation per field and line would cost more than the play.
+    struct ItemFields {
+        std::string id, selected, pickup;
+    };
+    static const std::vector<ItemFields>& itemFields() {
+        static const std::vector<ItemFields> fields = [] {
+            std::vector<ItemFields> f;
+            for (const game::ItemInfo& item : game::items()) {
+                const std::string id(item.id);
+                f.push_back({id, id + "selected", id + "pickup"});
+            }
+            return f;
+        }();
+        return fields;
+    }
+
     static std::optional<Fault> inventory(const engine::Game& game) {
+        static const std::vector<std::string> slotFields(game::slotKeys().begin(), game::slotKeys().end());
         auto field = [&](std::string_view f) { return game.readState(f).value_or("(no field)"); };
         std::array<std::string, game::kSlotCount> slots;
         for (int k = 1; k <= game::kSlotCount; ++k) {
             std::string& s = slots[static_cast<std::size_t>(k - 1)];
-            s = field(game::slotKey(k));
+            s = field(slotFields[static_cast<std::size_t>(k - 1)]);
             if (s != game::kEmptySlot && !game::findItem(s))
                 return Fault{"slot", "slot " + std::to_string(k) + " holds \"" + s + "\", no item",
                              {"expect state " + game::slotKey(k) + " none"}};
         }
-        std::string selected;
-        for (const game::ItemInfo& item : game::items()) {
-            const std::string id(item.id);
-            if (field(id + "selected") == "1") {
-                if (!selected.empty())
-                    return Fault{"selected", "both " + selected + " and " + id + " are selected",
+        const std::string* selected = nullptr;
+        for (const ItemFields& item : itemFields()) {
+            const std::string& id = item.id;
+            if (field(item.selected) == "1") {
+                if (selected)
+                    return Fault{"selected", "both " + *selected + " and " + id + " are selected",
                                  {"expect state " + id + "selected 0"}};
-                selected = id;
+                selected = &id;
             }
             // Items without a pickup flag (the key cards) say nothing about holding.
-            const std::string pickup = field(id + "pickup");
+            const std::string pickup = field(item.pickup);
             const auto in = std::count(slots.begin(), slots.end(), id);
             if (pickup == "1" && in != 1)
                 return Fault{"held", id + " is held but lies in " + std::to_string(in) + " slots",
@@ -138,6 +167,7 @@ private:
     double idleMs_ = 0;
     bool idleChecked_ = false;
     std::optional<double> pendingSince_;
+    std::array<long long, 4> lastStore_{};
 };
 
 // The game of the options, or the game itself.
@@ -177,6 +207,14 @@ public:
         }
         const bool away = !pool_.empty() && std::find(pool_.begin(), pool_.end(), engine::currentScene()) == pool_.end();
         const double r = unit() * 100;
+        if (r < 30) {
+            // Mostly where something listens, so the rooms' hotspots are found.
+            const auto targets = player.touchTargets();
+            if (!targets.empty()) {
+                const auto& t = targets[static_cast<std::size_t>(between(0, static_cast<int>(targets.size()) - 1))];
+                return "tap " + std::to_string(inside(t.x0, t.x1)) + " " + std::to_string(inside(t.y0, t.y1));
+            }
+        }
         if (r < 45) return "tap " + std::to_string(between(0, 479)) + " " + std::to_string(between(0, 319));
         if (r < 47) {
             // Off the screen, past one edge or another.
@@ -206,6 +244,11 @@ private:
     double unit() { return std::uniform_real_distribution<double>(0, 1)(rng_); }
     bool chance(double p) { return unit() < p; }
     int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    // A whole point in [lo, hi) (the driver takes whole numbers from us, so scripts stay short to read).
+    int inside(float lo, float hi) {
+        const int a = static_cast<int>(std::ceil(lo)), b = static_cast<int>(std::ceil(hi)) - 1;
+        return b < a ? a : between(a, b);
+    }
 
     std::mt19937_64 rng_;
     std::vector<std::string> pool_;
@@ -274,6 +317,7 @@ Result play(const Options& o) {
             result.fault = "no scene is named \"" + name + "\"";
             return result;
         }
+        result.pool = pool.size();
         Hands hands(o.seed, pool);
         Checker checker;
         for (long long step = 0; step < o.steps && !fault; ++step) {
@@ -282,6 +326,7 @@ Result play(const Options& o) {
             if (!player.run(lines.back(), why)) fault = Fault{"driver", "the driver refused the line: " + why, {}};
             else fault = checker.after(lines.back(), player);
             ++result.steps;
+            if (!player.ended()) result.visited.insert(engine::currentScene());
         }
     }
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct Result {
     bool failed = false;
     long long steps = 0;          // lines played
     double seconds = 0;           // of the play, without the shortening
+    std::set<std::string> visited;  // the scenes it has been in
+    std::size_t pool = 0;           // the scenes it could jump to
     std::string fault;            // what did not hold
     std::vector<std::string> script;  // from a fresh store: the lines, then the failing check
 };

@@ -189,6 +189,31 @@ bool anyShown(Runtime& rt, const std::function<bool(const Node&)>& match) {
     return found;
 }
 
+// The on-screen boxes of the objects a touch can reach: listening, alive,
+// and shown or hit-testable through their parents.
+void collectTargets(const Node& n, bool shown, std::vector<testing::TouchTarget>& out) {
+    if (!n.alive) return;
+    shown = shown && n.visible && n.alpha > 0;
+    if (n.kind == NodeKind::Group) {
+        for (const auto& c : n.children) collectTargets(*c, shown, out);
+        return;
+    }
+    if (!n.listener || !(shown || n.hitTestable) || n.kind == NodeKind::Custom) return;
+    float x0, y0, x1, y1;
+    n.contentRect(x0, y0, x1, y1);
+    const Affine w = n.worldTransform();
+    float px[4], py[4];
+    w.apply(x0, y0, px[0], py[0]);
+    w.apply(x1, y0, px[1], py[1]);
+    w.apply(x1, y1, px[2], py[2]);
+    w.apply(x0, y1, px[3], py[3]);
+    testing::TouchTarget t{std::max(0.0f, std::min({px[0], px[1], px[2], px[3]})),
+                           std::max(0.0f, std::min({py[0], py[1], py[2], py[3]})),
+                           std::min(kScreenWidth, std::max({px[0], px[1], px[2], px[3]})),
+                           std::min(kScreenHeight, std::max({py[0], py[1], py[2], py[3]}))};
+    if (t.x1 > t.x0 && t.y1 > t.y0) out.push_back(t);
+}
+
 void printTree(const Node& n, int depth, std::ostream& out) {
     static const char* kinds[] = {"group", "image", "rect", "text", "custom"};
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << kinds[static_cast<int>(n.kind)];
@@ -235,6 +260,11 @@ public:
 
     Game& game() { return *session_->game; }
     bool ended() const { return ended_; }
+    std::vector<testing::TouchTarget> targets() {
+        std::vector<testing::TouchTarget> out;
+        collectTargets(*rt().stage, true, out);
+        return out;
+    }
     const Runtime::Options& options() const { return options_; }
 
 private:
@@ -592,6 +622,8 @@ bool ScriptPlayer::run(const std::string& line, std::string& why) { return impl_
 Game& ScriptPlayer::game() { return impl_->driver.game(); }
 
 bool ScriptPlayer::ended() const { return impl_->driver.ended(); }
+
+std::vector<TouchTarget> ScriptPlayer::touchTargets() { return impl_->driver.targets(); }
 
 const std::filesystem::path& ScriptPlayer::storeDir() const { return impl_->driver.options().storeDir; }
 

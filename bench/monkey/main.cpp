@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
 
     std::printf("monkey: seed %llu, %lld steps\n", static_cast<unsigned long long>(o.seed), o.steps);
     std::fflush(stdout);
-    const monkey::Result r = monkey::play(o);
+    const monkey::Result r = monkey::playGuarded(o);
     if (ownWork) {
         std::error_code ec;
         std::filesystem::remove_all(o.workDir, ec);

@@ -1,6 +1,9 @@
 #include "monkey/player.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -11,7 +14,10 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/scene.h"
 #include "engine/testing.h"
@@ -272,32 +278,124 @@ Replayed replayLines(const std::vector<std::string>& lines, const Options& o) {
     return {};
 }
 
-// Removes ever smaller runs of lines while the same kind of fault still shows.
-std::vector<std::string> shorten(std::vector<std::string> lines, const std::string& kind, const Options& o, Fault& last) {
+using Replay = std::function<Replayed(const std::vector<std::string>&)>;
+
+// Shortens the lines while the same kind of fault still shows: first the
+// shortest tail from a jump or a restart on that still fails (what came
+// before often matters only through the store), then ever smaller runs of
+// lines removed.
+std::vector<std::string> shorten(std::vector<std::string> lines, const std::string& kind, const Options& o,
+                                 const Replay& again, Fault& last) {
     const auto deadline = Clock::now() + std::chrono::duration<double>(o.shrinkSeconds);
+    auto keep = [&](std::vector<std::string> candidate) {
+        const Replayed r = again(candidate);
+        if (!r.fault || r.fault->kind != kind) return false;
+        candidate.resize(r.at + 1);
+        lines = std::move(candidate);
+        last = *r.fault;
+        return true;
+    };
+    for (std::size_t i = lines.size(); i-- > 1 && Clock::now() < deadline;) {
+        if (lines[i].rfind("goto ", 0) != 0 && lines[i] != "restart") continue;
+        if (keep(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()))) break;
+    }
     std::size_t parts = 2;
     while (lines.size() > 1 && Clock::now() < deadline) {
         const std::size_t chunk = (lines.size() + parts - 1) / parts;
         bool shorter = false;
-        for (std::size_t start = 0; start < lines.size() && Clock::now() < deadline; start += chunk) {
+        for (std::size_t start = 0; start < lines.size() && Clock::now() < deadline && !shorter; start += chunk) {
             std::vector<std::string> candidate(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
             candidate.insert(candidate.end(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), start + chunk)),
                              lines.end());
-            const Replayed r = replayLines(candidate, o);
-            if (!r.fault || r.fault->kind != kind) continue;
-            candidate.resize(r.at + 1);
-            lines = std::move(candidate);
-            last = *r.fault;
-            parts = std::max<std::size_t>(parts - 1, 2);
-            shorter = true;
-            break;
+            shorter = keep(std::move(candidate));
         }
-        if (!shorter) {
+        if (shorter) {
+            parts = std::max<std::size_t>(parts - 1, 2);
+        } else {
             if (parts >= lines.size()) break;
             parts = std::min(lines.size(), parts * 2);
         }
     }
     return lines;
+}
+
+// Sends whole buffers down a pipe, whatever the pipe takes at a time.
+void send(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ::_exit(70);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+// Everything a child writes down the pipe until it ends, one line each.
+std::vector<std::string> receive(int fd) {
+    std::vector<std::string> out;
+    std::string pending;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t from = 0;
+        for (std::size_t nl; (nl = pending.find('\n', from)) != std::string::npos; from = nl + 1)
+            out.push_back(pending.substr(from, nl - from));
+        pending.erase(0, from);
+    }
+    return out;
+}
+
+// Runs `body` in a child process whose standard output and error go nowhere
+// (a crash's report would repeat at every try); what it sends comes back.
+// The child's status is in `status`.
+std::vector<std::string> inChild(const std::function<void(int)>& body, bool quiet, int& status) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (quiet) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        body(fds[1]);
+        ::close(fds[1]);
+        // The leak check of a sanitizer build runs at this exit.
+        std::exit(0);
+    }
+    ::close(fds[1]);
+    auto out = receive(fds[0]);
+    ::close(fds[0]);
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+// A replay that may crash the game: in a child, which reports each line
+// before it runs it and "end" when all ran.
+Replayed replayCrash(const std::vector<std::string>& lines, const Options& o) {
+    int status = 0;
+    const auto sent = inChild(
+        [&](int out) {
+            engine::testing::ScriptPlayer player(engineOptions(freshStore(o, "replay")), gameOf(o));
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                send(out, std::to_string(i) + "\n");
+                std::string why;
+                if (!player.run(lines[i], why)) break;
+            }
+            send(out, "end\n");
+            ::_exit(0);
+        },
+        true, status);
+    if (sent.empty() || sent.back() == "end") return {};
+    return {Fault{"crash", "the game crashed (the sanitizer's report, if any, is above)", {}},
+            static_cast<std::size_t>(std::stoull(sent.back()))};
 }
 
 }  // namespace
@@ -322,6 +420,7 @@ Result play(const Options& o) {
         Checker checker;
         for (long long step = 0; step < o.steps && !fault; ++step) {
             lines.push_back(hands.next(player, checker));
+            if (o.onLine) o.onLine(lines.back());
             std::string why;
             if (!player.run(lines.back(), why)) fault = Fault{"driver", "the driver refused the line: " + why, {}};
             else fault = checker.after(lines.back(), player);
@@ -333,11 +432,65 @@ Result play(const Options& o) {
     if (!fault) return result;
     result.failed = true;
     Fault last = *fault;
-    if (fault->kind != "driver") lines = shorten(std::move(lines), fault->kind, o, last);
+    if (fault->kind != "driver")
+        lines = shorten(std::move(lines), fault->kind, o, [&](const auto& l) { return replayLines(l, o); }, last);
     result.fault = last.what;
     result.script = std::move(lines);
     result.script.insert(result.script.end(), last.check.begin(), last.check.end());
     return result;
+}
+
+Result playGuarded(const Options& o) {
+    // The child plays and sends each line before it runs it, then its result.
+    int status = 0;
+    const auto sent = inChild(
+        [&](int out) {
+            Options child = o;
+            child.onLine = [out](const std::string& line) { send(out, "L " + line + "\n"); };
+            const Result r = play(child);
+            std::ostringstream msg;
+            msg << "R " << r.failed << " " << r.steps << " " << r.seconds << " " << r.pool << "\n";
+            msg << "F " << r.fault << "\n";
+            for (const auto& v : r.visited) msg << "V " << v << "\n";
+            for (const auto& line : r.script) msg << "S " << line << "\n";
+            msg << "E\n";
+            send(out, msg.str());
+        },
+        false, status);
+    Result r;
+    std::vector<std::string> lines;
+    bool ended = false;
+    for (const std::string& m : sent) {
+        const std::string rest = m.size() > 2 ? m.substr(2) : std::string();
+        switch (m.empty() ? ' ' : m[0]) {
+            case 'L': lines.push_back(rest); break;
+            case 'R': {
+                std::istringstream in(rest);
+                in >> r.failed >> r.steps >> r.seconds >> r.pool;
+                break;
+            }
+            case 'F': r.fault = rest; break;
+            case 'V': r.visited.insert(rest); break;
+            case 'S': r.script.push_back(rest); break;
+            case 'E': ended = true; break;
+            default: break;
+        }
+    }
+    if (ended) {
+        if (!r.failed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            // It played through, and a check at its end (a sanitizer's leak check) failed.
+            r.failed = true;
+            r.fault = "the play ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                      " after its last step (see above)";
+        }
+        return r;
+    }
+    r.failed = true;
+    r.steps = static_cast<long long>(lines.size());
+    Fault last{"crash", "the game crashed during the last line (the sanitizer's report, if any, is above)", {}};
+    r.script = shorten(std::move(lines), "crash", o, [&](const auto& l) { return replayCrash(l, o); }, last);
+    r.fault = last.what;
+    return r;
 }
 
 std::string replay(const std::vector<std::string>& lines, const Options& o) {

@@ -29,6 +29,8 @@ struct Options {
     std::function<std::unique_ptr<engine::Game>()> makeGame;
     // How long a failure's script may be shortened for.
     double shrinkSeconds = 60;
+    // Called with each line before it is played.
+    std::function<void(const std::string&)> onLine;
 };
 
 struct Result {
@@ -42,6 +44,11 @@ struct Result {
 };
 
 Result play(const Options& options);
+
+// The same play in a child process, so that a crash (or a sanitizer's stop)
+// is a failure like any other: the lines up to it are shortened by replays in
+// children of their own.
+Result playGuarded(const Options& options);
 
 // The lines and the checks of a script the player wrote, replayed from a fresh
 // store in `workDir`: the fault of the first line after which a check fails,

@@ -158,6 +158,29 @@ TEST_F(MonkeyTest, ARoomRegisteredLikeAnyOtherIsVisitedWithoutBeingNamed) {
     EXPECT_TRUE(jumps) << monkey::report(o, r);
 }
 
+TEST_F(MonkeyTest, ACrashIsFoundInAChildAndShortenedToTheLinesThatCrash) {
+    monkey::Options o = options([] { std::abort(); });
+    o.scenes = {"faultyroom"};
+    const monkey::Result r = monkey::playGuarded(o);
+    ASSERT_TRUE(r.failed);
+    EXPECT_NE(r.fault.find("crashed"), std::string::npos) << r.fault;
+    const std::string report = monkey::report(o, r);
+    EXPECT_NE(report.find("seed 3"), std::string::npos) << report;
+    // The jump to the room and the touch in it.
+    ASSERT_EQ(r.script.size(), 2u) << report;
+    EXPECT_EQ(r.script[0], "goto faultyroom");
+    EXPECT_TRUE(r.script[1].rfind("tap ", 0) == 0 || r.script[1].rfind("drag ", 0) == 0) << report;
+}
+
+TEST_F(MonkeyTest, APlayWithoutFaultsPassesInItsChildToo) {
+    monkey::Options o = options([] {});
+    o.steps = 300;
+    const monkey::Result r = monkey::playGuarded(o);
+    EXPECT_FALSE(r.failed) << monkey::report(o, r);
+    EXPECT_EQ(r.steps, 300);
+    EXPECT_GT(r.visited.size(), 1u);
+}
+
 TEST_F(MonkeyTest, ThePlayerRefusesASceneThatDoesNotExist) {
     monkey::Options o = options([] {});
     o.scenes = {"nosuchroom"};

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     }
     std::printf("monkey: %lld steps in %.2f s, %.0f steps per second\n", r.steps, r.seconds,
                 r.seconds > 0 ? static_cast<double>(r.steps) / r.seconds : 0.0);
-    std::printf("monkey: was in %zu scenes, could jump to %zu\n", r.visited.size(), r.pool);
+    // A crashed play cannot say where it had been.
+    if (r.pool > 0) std::printf("monkey: was in %zu scenes, could jump to %zu\n", r.visited.size(), r.pool);
     if (!r.failed) return 0;
     std::fputs(monkey::report(o, r).c_str(), stdout);
     return 1;

@@ -442,6 +442,7 @@ Result play(const Options& o) {
 
 Result playGuarded(const Options& o) {
     // The child plays and sends each line before it runs it, then its result.
+    const auto start = Clock::now();
     int status = 0;
     const auto sent = inChild(
         [&](int out) {
@@ -487,6 +488,7 @@ Result playGuarded(const Options& o) {
     }
     r.failed = true;
     r.steps = static_cast<long long>(lines.size());
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     Fault last{"crash", "the game crashed during the last line (the sanitizer's report, if any, is above)", {}};
     r.script = shorten(std::move(lines), "crash", o, [&](const auto& l) { return replayCrash(l, o); }, last);
     r.fault = last.what;

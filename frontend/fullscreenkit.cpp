@@ -35,6 +35,7 @@ engine::Object screenbackbutton(engine::Object view, BackButtonSpec spec) {
     icon.setPosition(36, 292);
     std::vector<PulseMember> followers;
     for (auto& f : spec.followers) followers.push_back({f, 61, 47});
+    const bool pulses = spec.pulses;
     icon.setTouchListener([spec = std::move(spec)](const engine::TouchEvent& e) {
         if (e.phase != engine::TouchPhase::Began) return true;
         if (value(Key::transitioninprogress) != 0) return true;
@@ -45,7 +46,7 @@ engine::Object screenbackbutton(engine::Object view, BackButtonSpec spec) {
         if (spec.leave) spec.leave();
         return true;
     });
-    pulsecycle({icon, 61, 47}, std::move(followers), "datapadgrowd1", "datapadgrowd2");
+    if (pulses) pulsecycle({icon, 61, 47}, std::move(followers), "datapadgrowd1", "datapadgrowd2");
     return icon;
 }
 

@@ -26,6 +26,8 @@ struct BackButtonSpec {
     bool stopChannelFirst = false;
     // Images that pulse in step with the icon (the how-to-play next arrow).
     std::vector<engine::Object> followers{};
+    // False: the screen starts the pulse itself, once what moves with it is made.
+    bool pulses = true;
 };
 // The pulsing back icon at the lower left; the tap acts only while no scene change runs.
 engine::Object screenbackbutton(engine::Object view, BackButtonSpec spec);

@@ -73,6 +73,9 @@ engine::Object image(engine::Object view, const std::string& file, float w, floa
 
 class TitleStart : public FullScreen {
     void build(engine::Object view) override {
+        // At start-up the chrome is hidden already; a splash reached from a
+        // location scene must not leave the menu and back areas live under it.
+        hideinventoryui(ChromeForm::full);
         titletouchedvalue_ = 0;
         starttitle();
         confirmsound_ = loadSound("sounds/confirm.mp3");

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/state.h"
+
 namespace game {
 namespace {
 
@@ -299,6 +301,7 @@ constexpr std::size_t countIf(bool (*pred)(const ItemInfo&)) {
     return n;
 }
 static_assert(countIf([](const ItemInfo& i) { return i.savedFlags; }) == kItemsWithSavedFlags);
+static_assert(kItemCount - kItemsWithSavedFlags == kUnsavedItemCount);
 static_assert(countIf([](const ItemInfo& i) { return i.selectable(); }) == kSelectableItems);
 static_assert(countIf([](const ItemInfo& i) { return i.selectable() == !i.caption.empty(); }) == kItemCount,
               "exactly the selectable items have a caption");
@@ -318,6 +321,16 @@ std::optional<Key> itemFlagKey(std::string_view id, ItemFlag which) {
     if (item == nullptr || !item->savedFlags) return std::nullopt;
     static constexpr std::string_view kSuffix[] = {"pickup", "selected", "remove"};
     return findKey(std::string(id) + std::string(kSuffix[static_cast<int>(which)]));
+}
+
+std::optional<std::size_t> unsavedItemIndex(std::string_view id) {
+    std::size_t n = 0;
+    for (const ItemInfo& item : kItems) {
+        if (item.savedFlags) continue;
+        if (item.id == id) return n;
+        ++n;
+    }
+    return std::nullopt;
 }
 
 }  // namespace game

@@ -79,5 +79,8 @@ const ItemInfo* findItem(std::string_view id);
 // The saved keys of an item; nullopt for the three items without saved flags.
 enum class ItemFlag : unsigned char { pickup, selected, remove };
 std::optional<Key> itemFlagKey(std::string_view id, ItemFlag which);
+// The place (0 to 2) of one of the three items without saved flags among
+// them, in catalogue order; nullopt for every other id.
+std::optional<std::size_t> unsavedItemIndex(std::string_view id);
 
 }  // namespace game

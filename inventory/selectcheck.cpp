@@ -2,6 +2,7 @@
 
 #include "engine/audio.h"
 #include "inventory/items.h"
+#include "inventory/selection.h"
 #include "shell/interface.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
@@ -24,7 +25,7 @@ void selectcheck(std::string_view itemId) {
         setState(*own, 1);
         for (const ItemInfo& other : items()) {
             if (other.id == itemId) continue;
-            if (auto k = itemFlagKey(other.id, ItemFlag::selected)) setState(*k, 0);
+            deselect(other.id);
         }
         // An item that no slot holds leaves the marker where it last was.
         for (int k = 1; k <= kSlotCount; ++k) {

@@ -9,9 +9,13 @@ namespace game {
 void selectnone() {
     if (state().language != "en") ui().uihint.setAlpha(0);
     setState(Key::overlayactive, 0);
-    for (const ItemInfo& item : items())
-        if (auto k = itemFlagKey(item.id, ItemFlag::selected)) setState(*k, 0);
+    for (const ItemInfo& item : items()) deselect(item.id);
     itemused();
+}
+
+void deselect(std::string_view itemId) {
+    if (auto k = itemFlagKey(itemId, ItemFlag::selected)) setState(*k, 0);
+    else if (auto i = unsavedItemIndex(itemId)) state().unsavedselected[*i] = 0;
 }
 
 void itemused() {

@@ -14,9 +14,13 @@ namespace {
 constexpr int kFrames = 13;
 
 // The sound, the frames once at speed 8, and after 1200 ms a fade to nothing,
-// under which the last frames still play.
+// under which the last frames still play. A second clue in the same visit
+// finds the animation faded (or fading): it starts again from full opacity.
 void playRecord(FlickReel anim, const engine::Sound& sound) {
+    timerStash().cancel("ontouchship");
+    transitionStash().cancel("datapadfade");
     engine::play(sound);
+    anim.object().setAlpha(1);
     anim.object().setVisible(true);
     PlayOptions once;
     once.startFrame = 1;

@@ -14,8 +14,6 @@
 
 namespace game::kit {
 
-enum class Hidden { invisible, transparent };
-
 struct FlagIs {
     Key key{};
     double value = 0;

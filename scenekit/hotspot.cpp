@@ -17,6 +17,14 @@ void makeHotspot(engine::Object target, Action action, Condition when) {
     });
 }
 
+engine::Object hiddenHotspot(engine::Object picture, Hidden form, Action action, Condition when) {
+    if (form == Hidden::invisible) picture.setVisible(false);
+    else picture.setAlpha(0);
+    picture.setHitTestable(true);
+    makeHotspot(picture, std::move(action), std::move(when));
+    return picture;
+}
+
 engine::Object picture(engine::Object view, std::string file, Area a) {
     engine::Object p = engine::newImage(view, std::move(file), a.w, a.h);
     p.setPosition(a.x, a.y);
@@ -88,13 +96,13 @@ void TwoTapDoor::open() {
     if (!s_) return;
     engine::PlayOptions o;
     o.channel = s_->spec.channel;
-    engine::play(sounds().doorsound, o);
+    engine::play(s_->spec.sound.loaded() ? s_->spec.sound : sounds().doorsound, o);
     engine::Object anim = s_->spec.animation.object();
     anim.setVisible(true);
     anim.setAlpha(1);
     PlayOptions p;
     p.startFrame = 1;
-    p.endFrame = s_->spec.animation.totalFrames();
+    p.endFrame = s_->spec.frames > 0 ? s_->spec.frames : s_->spec.animation.totalFrames();
     p.loop = 1;
     s_->spec.animation.play(s_->spec.speed, p);
     s_->open = true;

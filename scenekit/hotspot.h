@@ -2,6 +2,23 @@
 // Touch targets of a location scene. A hotspot acts on touch-down only, and
 // only while no scene change runs and its own conditions hold; it swallows
 // every touch-down either way, so nothing beneath it receives one.
+//
+// The kit's words, by header, for writing a room as its description reads:
+//   hotspot.h     picture, pictures, reel; hotspot, makeHotspot, hiddenHotspot
+//                 (a hidden picture that takes taps); exits and leadsTo; after
+//                 (a one-off timer); TwoTapDoor, also gated, with its own sound
+//                 and frame count
+//   itemuse.h     giveitem; applyitem and itemHotspot (one item); applyitems and
+//                 itemsHotspot (several items, one refusal); itemPicture
+//   timeline.h    timeline: chained steps as one table of times
+//   counter.h     SavedCounter: a saved level or position stepping round a range
+//   popup.h       Popup: the timed message on the dark band
+//   lights.h      terminalblink, lightflicker, lightcycle
+//   farview.h     farview: a hub's pictures of what was done in its close-ups
+//   particlefx.h  explosionfx, sparkfx, weldingset, smokefx (they register the
+//                 scene's particle use themselves)
+//   terminalscreen.h, datapadrecord.h, dialoguebox.h: terminals, clue records,
+//                 dialogues
 
 #include <functional>
 #include <optional>
@@ -40,8 +57,15 @@ engine::Object touchArea(engine::Object view, Area area);
 
 // An invisible rectangle that takes touches.
 engine::Object hotspot(engine::Object view, Area area, Action action, Condition when = {});
-// Makes a picture of the scene (shown, or hidden but marked to take touches) a hotspot.
+// Makes a picture of the scene a hotspot. A hidden picture takes no taps
+// unless marked to: use hiddenHotspot for one.
 void makeHotspot(engine::Object target, Action action, Condition when = {});
+
+// How a picture of the scene is hidden: invisible, or at opacity 0.
+enum class Hidden { invisible, transparent };
+// A picture that takes taps also while hidden, hidden now in `form` and made
+// a hotspot, in one call. The scene may show it later; it stays tappable.
+engine::Object hiddenHotspot(engine::Object picture, Hidden form, Action action, Condition when = {});
 
 // A one-off timer of the scene, held in the timer stash under its purpose
 // name, so the scene's exit cancels it.
@@ -62,7 +86,9 @@ struct DoorSpec {
     FlickReel animation{};     // the door's frames, lying over the closed door; hidden until opened
     engine::Object target{};   // what takes the taps; the animation itself when left empty
     double speed = 8;
-    int channel = 0;         // of the door sound; 0: any free channel
+    int channel = 0;           // of the door sound; 0: any free channel
+    engine::Sound sound{};     // the door's own sound; empty: the shared door sound
+    int frames = 0;            // the opening plays frames 1 to this; 0: every frame
     std::string to{};          // the scene the second tap goes to
     std::string stashName = "onhangarshuttleStart";
     // The hangar keeps its door's open flag in the game state.

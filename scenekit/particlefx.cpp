@@ -6,6 +6,7 @@
 
 #include "engine/time.h"
 #include "shell/scenechange.h"
+#include "shell/scenecontract.h"
 
 namespace game::kit {
 
@@ -113,6 +114,7 @@ void defineFromTable(std::string_view name) {
 
 std::string emitter(engine::Object view, std::string name, float x, float y, float heading, bool loop,
                     std::span<const Attachment> carries) {
+    sceneUsesParticles();
     for (const Attachment& a : carries) defineFromTable(a.type);
     engine::particles::createEmitter(name, view, x, y, heading, loop);
     for (const Attachment& a : carries) engine::particles::attach(name, a.type, a.rate, a.durationMs, a.delayMs);
@@ -174,6 +176,7 @@ Emitters smokefx(engine::Object view, SmokeSpec s) {
         plume.speed = s.look->speed;
         plume.speedVariation = s.look->speedVariation;
     }
+    sceneUsesParticles();
     engine::particles::defineType(s.type, plume);
     engine::particles::createEmitter(s.emitter, view, s.x, s.y, s.heading, s.loop);
     engine::particles::attach(s.emitter, s.type, 10, s.loop ? kPlumeLoopMs : kPlumeSinglePassMs, 0);

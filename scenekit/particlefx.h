@@ -3,8 +3,8 @@
 // glow, a slow smoke plume -- built from one table of particle types, so every
 // scene that shows one gets the same particles under the same names. A scene
 // picks only the point, the heading, the looping, and when to start and stop;
-// it calls useParticles() so that its exit cleans the facility up and the
-// next scene finds the names free.
+// building a preset marks the scene as one that uses particles, so its exit
+// cleans the facility up and the next scene finds the names free.
 
 #include <functional>
 #include <optional>

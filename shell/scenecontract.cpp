@@ -1,5 +1,7 @@
 #include "shell/scenecontract.h"
 
+#include <utility>
+
 #include "engine/particles.h"
 #include "engine/time.h"
 #include "inventory/inventory.h"
@@ -10,6 +12,13 @@
 #include "shell/state.h"
 
 namespace game {
+
+namespace {
+// Set by what builds particles while a scene is on show; that scene's exit takes it.
+bool particlesOnShow = false;
+}  // namespace
+
+void sceneUsesParticles() { particlesOnShow = true; }
 
 engine::Sound SceneBase::loadSound(std::string file) {
     sounds_.push_back(engine::loadSound(std::move(file)));
@@ -24,7 +33,8 @@ void SceneBase::loadOneShot(std::string_view handleName, std::string file) {
 void SceneBase::contractExit() {
     onExit();
     if (!sounds_.empty()) stopsound();
-    if (particles_) engine::particles::cleanUp();
+    const bool marked = std::exchange(particlesOnShow, false);
+    if (particles_ || marked) engine::particles::cleanUp();
     cancelAllTimers();
     cancelAllTransitions();
 }

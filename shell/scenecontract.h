@@ -84,6 +84,11 @@ private:
     std::string curtainName_ = "transitionfade";
 };
 
+// Marks that the scene on show builds particle effects (the kit's presets
+// call it), so that its exit cleans the facility up and the next scene finds
+// the emitters' names free.
+void sceneUsesParticles();
+
 // The reset timer and the curtain fade-out that start every scene's life.
 void armSceneStart(const std::string& curtainName = "transitionfade");
 // A location scene's chrome: the bar, the map and hint buttons and both touch

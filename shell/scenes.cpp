@@ -47,6 +47,13 @@ constexpr SceneEntry kScenes[] = {
     {"shuttlerightcabinet", makeShuttlerightcabinet},
 
     // Ship aft section, from the power core on
+    {"engbardevice", makeEngbardevice},
+    {"engrotatedevice", makeEngrotatedevice},
+    {"engterminal", makeEngterminal},
+    {"engroomtwoterminal", makeEngroomtwoterminal},
+    {"engroomtwo", makeEngroomtwo},
+    {"repchamber", makeRepchamber},
+    {"engroomtwopipe", makeEngroomtwopipe},
 
     // Ship midsection
 
@@ -57,6 +64,11 @@ constexpr SceneEntry kScenes[] = {
     // Planet base
 
     // Player aids
+    {"hints", makeHints},
+    {"morehelp", makeMorehelp},
+    {"map", makeMap},
+    {"mapplanet", makeMapplanet},
+    {"datapad", makeDatapad},
 };
 }  // namespace
 

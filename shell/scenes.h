@@ -43,6 +43,13 @@ std::unique_ptr<engine::Scene> makeShuttleleftcabinet();
 std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 
 // Ship aft section, from the power core on
+std::unique_ptr<engine::Scene> makeEngbardevice();
+std::unique_ptr<engine::Scene> makeEngrotatedevice();
+std::unique_ptr<engine::Scene> makeEngterminal();
+std::unique_ptr<engine::Scene> makeEngroomtwoterminal();
+std::unique_ptr<engine::Scene> makeEngroomtwo();
+std::unique_ptr<engine::Scene> makeRepchamber();
+std::unique_ptr<engine::Scene> makeEngroomtwopipe();
 
 // Ship midsection
 
@@ -53,5 +60,10 @@ std::unique_ptr<engine::Scene> makeShuttlerightcabinet();
 // Planet base
 
 // Player aids
+std::unique_ptr<engine::Scene> makeHints();
+std::unique_ptr<engine::Scene> makeMorehelp();
+std::unique_ptr<engine::Scene> makeMap();
+std::unique_ptr<engine::Scene> makeMapplanet();
+std::unique_ptr<engine::Scene> makeDatapad();
 
 }  // namespace game

@@ -117,11 +117,15 @@ std::optional<std::string> describeField(std::string_view field) {
     if (field == "language") return st.language;
     if (field == "iphonefive") return st.iphonefive ? "true" : "false";
     if (field == "updateuiran") return std::to_string(st.updateuiran);
-    // Items without saved flags have fields that nothing ever sets.
+    // Items without saved flags have a selected field (set by selectnone)
+    // and pickup and remove fields that nothing ever sets.
     for (std::string_view suffix : {"pickup", "selected", "remove"}) {
-        if (field.size() > suffix.size() && field.substr(field.size() - suffix.size()) == suffix &&
-            findItem(field.substr(0, field.size() - suffix.size())))
-            return "absent";
+        if (field.size() <= suffix.size() || field.substr(field.size() - suffix.size()) != suffix) continue;
+        const std::string_view id = field.substr(0, field.size() - suffix.size());
+        if (!findItem(id)) continue;
+        const auto i = unsavedItemIndex(id);
+        if (suffix == "selected" && i && st.unsavedselected[*i]) return fmt(*st.unsavedselected[*i]);
+        return "absent";
     }
     return std::nullopt;
 }

@@ -13,8 +13,14 @@
 
 namespace game {
 
+// The items without saved keys: the three key cards that no scene gives.
+inline constexpr std::size_t kUnsavedItemCount = 3;
+
 struct GameState {
     std::array<double, kKeyCount> fields{};
+    // Their `selected` flags, in catalogue order: state only, and unset until
+    // the first selectnone gives them 0 like every other item's.
+    std::array<std::optional<double>, kUnsavedItemCount> unsavedselected{};
     std::array<std::string, kSlotCount> items;  // slot 1 is items[0]
     std::string language = "en";
     bool iphonefive = false;

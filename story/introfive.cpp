@@ -19,7 +19,6 @@ const kit::PlumeLook kSmoke{.image = "images/smoke1_light_dark.png", .w = 128, .
 
 class IntroFive : public IntroScene {
     void pictures(engine::Object view) override {
-        useParticles();
         namedPicture(view, "images/introbg5.jpg", {240, 160, 480, 320});
         smokeE2_ = kit::smokefx(view, {.emitter = "smokeE2", .x = 155, .y = 80, .loop = true, .type = "smoke", .look = kSmoke});
         smokeE1_ = kit::smokefx(view, {.emitter = "smokeE1", .x = 256, .y = 110, .loop = true, .type = "smoke", .look = kSmoke});

@@ -11,6 +11,7 @@
 #include "frontend/fullscreenkit.h"
 #include "frontend/newgamereset.h"
 #include "scenekit/hotspot.h"
+#include "scenekit/timeline.h"
 #include "shell/flickreel.h"
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
@@ -30,8 +31,9 @@ constexpr kit::Area kRobot{298, 77, 108, 136};  // both runs and the glow lie ex
 constexpr int kRobotFrames = 11;
 // The reverse run is asked to end past its last frame; it stops on its last.
 constexpr int kReverseEndFrame = 16;
-constexpr double kRobotSpeed = 8, kOutMs = 2000, kBackMs = 3000;
-constexpr double kGlowAtMs = 1500, kGlowFadeMs = 400;
+constexpr double kRobotSpeed = 8, kGlowFadeMs = 400;
+// One round of the robot, from its forward run: the head glows during it, then the run back.
+constexpr double kGlowAtMs = 1500, kBackAtMs = 2000, kRoundMs = 5000;
 
 // The game is over: a new game from here on, then the credits.
 void theend() {
@@ -61,29 +63,28 @@ class SceneArmyEnd : public FullScreen {
         glow_ = kit::picture(view, "images/robotheadglow.jpg", kRobot);
         glow_.setAlpha(0);
         engine::nameObject("robotheadglow", glow_);
-        forwardStep();
+        round();
     }
 
-    void forwardStep() {
-        robotanim_.play(kRobotSpeed, PlayOptions{.startFrame = 1, .endFrame = kRobotFrames, .loop = 1});
-        robotanim_.object().setAlpha(1);
-        robotanimreverse_.object().setAlpha(0);
-        kit::after("robotloop", kOutMs, [this] { reverseStep(); });
-        kit::after("robotglow", kGlowAtMs, [this] { glow(); });
-    }
-
-    void reverseStep() {
-        robotanimreverse_.play(kRobotSpeed, PlayOptions{.startFrame = 1, .endFrame = kReverseEndFrame, .loop = 1});
-        robotanimreverse_.object().setAlpha(1);
-        robotanim_.object().setAlpha(0);
-        kit::after("robotloop", kBackMs, [this] { forwardStep(); });
-    }
-
-    void glow() {
-        transitionStash().put("robotglow", engine::transitionTo(glow_, engine::Prop::Alpha, 1, kGlowFadeMs));
-        kit::after("robotglow", kGlowFadeMs, [this] {
-            transitionStash().put("robotglow", engine::transitionTo(glow_, engine::Prop::Alpha, 0, kGlowFadeMs));
+    void round() {
+        kit::timeline("robotloop", {
+            {0, [this] { run(robotanim_, robotanimreverse_, kRobotFrames); }},
+            {kGlowAtMs, [this] { glowTo(1); }},
+            {kGlowAtMs + kGlowFadeMs, [this] { glowTo(0); }},
+            {kBackAtMs, [this] { run(robotanimreverse_, robotanim_, kReverseEndFrame); }},
+            {kRoundMs, [this] { round(); }},
         });
+    }
+
+    // One run shows and plays once; the other, under it, goes transparent.
+    static void run(FlickReel shown, FlickReel hidden, int endFrame) {
+        shown.play(kRobotSpeed, PlayOptions{.startFrame = 1, .endFrame = endFrame, .loop = 1});
+        shown.object().setAlpha(1);
+        hidden.object().setAlpha(0);
+    }
+
+    void glowTo(float alpha) {
+        transitionStash().put("robotglow", engine::transitionTo(glow_, engine::Prop::Alpha, alpha, kGlowFadeMs));
     }
 
     FlickReel robotanim_, robotanimreverse_;

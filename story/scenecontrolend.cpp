@@ -13,6 +13,7 @@
 #include "frontend/fullscreenkit.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/particlefx.h"
+#include "scenekit/timeline.h"
 #include "shell/flickreel.h"
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
@@ -34,7 +35,9 @@ constexpr double kFigureSpeed = 8, kOutMs = 2000, kBackMs = 3000;
 
 constexpr kit::Area kCommanderDown{292, 156, 158, 240};  // covers the commander's figure entirely
 constexpr float kExplosionX = 281, kExplosionY = 197;
-constexpr double kExplosionAtMs = 1000, kExplosionMs = 500, kDownFadeMs = 500, kLeaveAfterStopMs = 3000;
+constexpr double kDownFadeMs = 500;
+// From the scene's creation.
+constexpr double kExplosionAtMs = 1000, kExplosionStopAtMs = 1500, kLeaveAtMs = 4500;
 
 // One figure: a forward run out and a reverse run back, each held on its last
 // image until the other takes over, so the figure never jumps.
@@ -53,28 +56,28 @@ public:
         engine::nameObject(name_ + "reverse", reverse_.object());
     }
 
-    void forwardStep() {
-        forward_.play(kFigureSpeed, PlayOptions{.startFrame = 1, .endFrame = kFigureFrames, .loop = 1});
-        forward_.object().setAlpha(1);
-        reverse_.object().setAlpha(0);
-        kit::after(name_, kOutMs, [this] { reverseStep(); });
-    }
-
-    void reverseStep() {
-        reverse_.play(kFigureSpeed, PlayOptions{.startFrame = 1, .endFrame = kFigureFrames, .loop = 1});
-        forward_.object().setAlpha(0);
-        reverse_.object().setAlpha(1);
-        kit::after(name_, kBackMs, [this] { forwardStep(); });
+    // Out and back, round and round, the first round `firstAtMs` from now.
+    void rounds(double firstAtMs) {
+        kit::timeline(name_, {
+            {firstAtMs, [this] { run(forward_, reverse_); }},
+            {firstAtMs + kOutMs, [this] { run(reverse_, forward_); }},
+            {firstAtMs + kOutMs + kBackMs, [this] { rounds(0); }},
+        });
     }
 
 private:
+    static void run(FlickReel shown, FlickReel hidden) {
+        shown.play(kFigureSpeed, PlayOptions{.startFrame = 1, .endFrame = kFigureFrames, .loop = 1});
+        shown.object().setAlpha(1);
+        hidden.object().setAlpha(0);
+    }
+
     std::string name_;
     FlickReel forward_, reverse_;
 };
 
 class SceneControlEnd : public FullScreen {
     void build(engine::Object view) override {
-        useParticles();
         hideinventoryui();
         explodesound_ = loadSound("sounds/explode.mp3");
 
@@ -87,19 +90,20 @@ class SceneControlEnd : public FullScreen {
         // Above the pictures, where the blast can be seen.
         explosion_ = kit::explosionfx(view, {.x = kExplosionX, .y = kExplosionY, .emitter = "explosionE1", .heading = 90});
 
-        kit::after("explosionstart", kExplosionAtMs, [this] { explode(); });
-        kit::after(kAndroid.name, kExplosionAtMs, [this] { android_.forwardStep(); });
-        commander_.forwardStep();
-    }
-
-    void explode() {
-        engine::play(explodesound_);
-        explosion_.start();
-        kit::after("explosionstop", kExplosionMs, [this] {
-            explosion_.stop();
-            transitionStash().put("commanderdown", engine::transitionTo(down_, engine::Prop::Alpha, 1, kDownFadeMs));
-            kit::after("explosionend", kLeaveAfterStopMs, [] { fadetoscene("sceneplanetbaseend", "onhangarshuttleStart"); });
+        kit::timeline("explosion", {
+            {kExplosionAtMs, [this] {
+                 engine::play(explodesound_);
+                 explosion_.start();
+             }},
+            {kExplosionStopAtMs, [this] {
+                 explosion_.stop();
+                 transitionStash().put("commanderdown",
+                                       engine::transitionTo(down_, engine::Prop::Alpha, 1, kDownFadeMs));
+             }},
+            {kLeaveAtMs, [] { fadetoscene("sceneplanetbaseend", "onhangarshuttleStart"); }},
         });
+        android_.rounds(kExplosionAtMs);
+        commander_.rounds(0);
     }
 
     engine::Sound explodesound_;

@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "frontend/fullscreenkit.h"
 #include "scenekit/hotspot.h"
+#include "scenekit/timeline.h"
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
 #include "shell/scenes.h"
@@ -31,13 +32,8 @@ constexpr std::array<Picture, 4> kPictures{{
     {"images/endgrenade.png", {236, 70, 16, 22}, 0, "endgrenade"},
 }};
 
-// Each beat arms the next, this long after it.
-enum class Beat { swing, letgo, grenade, leave };
-struct Step {
-    double afterMs;
-    Beat beat;
-};
-constexpr Step kTimeline[] = {{600, Beat::swing}, {600, Beat::letgo}, {300, Beat::grenade}, {3000, Beat::leave}};
+// From the scene's creation.
+constexpr double kSwingAtMs = 600, kLetGoAtMs = 1200, kGrenadeAtMs = 1500, kLeaveAtMs = 4500;
 
 constexpr double kGrenadeFlightMs = 5000;
 
@@ -50,31 +46,20 @@ class SceneMagnusEndTwo : public FullScreen {
             pictures_[i].setAlpha(p.alpha);
             engine::nameObject(p.name, pictures_[i]);
         }
-        next(0);
-    }
-
-    void next(std::size_t i) {
-        if (i >= std::size(kTimeline)) return;
-        kit::after("magnusthrow", kTimeline[i].afterMs, [this, i] {
-            run(kTimeline[i].beat);
-            next(i + 1);
+        kit::timeline("magnusthrow", {
+            {kSwingAtMs, [this] { fadeIn(kSwing, 400); }},
+            {kLetGoAtMs, [this] { fadeIn(kThrow, 400); }},
+            {kGrenadeAtMs, [this] { throwGrenade(); }},
+            {kLeaveAtMs, [] { fadetoscene("scenecontrolend", "onhangarshuttleStart"); }},
         });
     }
 
-    void run(Beat beat) {
-        switch (beat) {
-            case Beat::swing: fadeIn(kSwing, 400); break;
-            case Beat::letgo: fadeIn(kThrow, 400); break;
-            case Beat::grenade: {
-                fadeIn(kGrenade, 200);
-                engine::Tween flight;
-                flight.to = {{engine::Prop::Rotation, 360}, {engine::Prop::X, 0}};
-                flight.time = kGrenadeFlightMs;
-                transitionStash().put("grenadeflight", engine::transitionTo(pictures_[kGrenade], std::move(flight)));
-                break;
-            }
-            case Beat::leave: fadetoscene("scenecontrolend", "onhangarshuttleStart"); break;
-        }
+    void throwGrenade() {
+        fadeIn(kGrenade, 200);
+        engine::Tween flight;
+        flight.to = {{engine::Prop::Rotation, 360}, {engine::Prop::X, 0}};
+        flight.time = kGrenadeFlightMs;
+        transitionStash().put("grenadeflight", engine::transitionTo(pictures_[kGrenade], std::move(flight)));
     }
 
     void fadeIn(std::size_t picture, double ms) {

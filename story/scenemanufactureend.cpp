@@ -9,6 +9,7 @@
 #include "frontend/fullscreenkit.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/particlefx.h"
+#include "scenekit/timeline.h"
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
 #include "shell/scenes.h"
@@ -29,7 +30,6 @@ constexpr double kFirstSparksMs = 400, kSparksOnMs = 400, kSparksOffMs = 1500, k
 
 class SceneManufactureEnd : public FullScreen {
     void build(engine::Object view) override {
-        useParticles();
         hideinventoryui();
         kit::picture(view, "images/endmanu.jpg", {240, 160, 480, 320});
         bright_ = kit::picture(view, "images/manubright.jpg", kBright);
@@ -42,20 +42,22 @@ class SceneManufactureEnd : public FullScreen {
                                           .start = EndingStart::stateOnly,
                                           .leave = [] { fadetoscene("scenearmyend", "onhangarshuttleStart"); }});
         sparks_ = kit::sparkfx(view, {.x = kSparksX, .y = kSparksY});
-        kit::after("sparkpulse", kFirstSparksMs, [this] { sparksOn(); });
+        pulse(kFirstSparksMs);
     }
 
     // The pulse goes on, also after the last page, until the scene is left.
-    void sparksOn() {
-        sparks_.start();
-        transitionStash().put("manubright", engine::transitionTo(bright_, engine::Prop::Alpha, 1, kBrightFadeMs));
-        kit::after("sparkpulse", kSparksOnMs, [this] { sparksOff(); });
+    void pulse(double firstAtMs) {
+        kit::timeline("sparkpulse", {
+            {firstAtMs, [this] { sparks(true); }},
+            {firstAtMs + kSparksOnMs, [this] { sparks(false); }},
+            {firstAtMs + kSparksOnMs + kSparksOffMs, [this] { pulse(0); }},
+        });
     }
 
-    void sparksOff() {
-        sparks_.stop();
-        transitionStash().put("manubright", engine::transitionTo(bright_, engine::Prop::Alpha, 0, kBrightFadeMs));
-        kit::after("sparkpulse", kSparksOffMs, [this] { sparksOn(); });
+    void sparks(bool on) {
+        if (on) sparks_.start();
+        else sparks_.stop();
+        transitionStash().put("manubright", engine::transitionTo(bright_, engine::Prop::Alpha, on ? 1 : 0, kBrightFadeMs));
     }
 
     engine::Object bright_;

@@ -12,6 +12,7 @@
 #include "engine/time.h"
 #include "frontend/fullscreenkit.h"
 #include "inventory/takeitem.h"
+#include "scenekit/timeline.h"
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
 #include "shell/scenes.h"
@@ -45,10 +46,11 @@ const engine::ParticleType kJetParticle{
     .shape = engine::EmissionShape::Point, .shapeExtent = 150, .removeOffScreen = false};
 
 constexpr kit::Area kScreen{240, 160, 480, 320};
-constexpr double kLiftOffMs = 500, kRiseMs = 6000;
+constexpr double kRiseMs = 6000;
 constexpr float kPodTopY = -555, kJetsTopY = -520;
-constexpr double kSoundAfterLiftOffMs = 700;
-constexpr double kGlowAfterLiftOffMs = 2200, kGlowInMs = 2000, kGlowHoldsMs = 2500, kGlowOutMs = 1000;
+constexpr double kGlowInMs = 2000, kGlowOutMs = 1000;
+// From the scene's creation.
+constexpr double kLiftOffAtMs = 500, kLaunchSoundAtMs = 1200, kGlowInAtMs = 2700, kGlowOutAtMs = 5200;
 
 class ScenePodLaunch : public FullScreen {
     void build(engine::Object view) override {
@@ -74,7 +76,12 @@ class ScenePodLaunch : public FullScreen {
         engine::particles::attach("JetE1", "jetparticle", 15, 999999, 0);
         engine::particles::start("JetE1");
 
-        timerStash().put("podlaunchtimer", engine::startTimer(kLiftOffMs, [this] { liftoff(); }));
+        kit::timeline("podlaunchtimer", {
+            {kLiftOffAtMs, [this] { liftoff(); }},
+            {kLaunchSoundAtMs, [this] { engine::play(launchsound_); }},
+            {kGlowInAtMs, [this] { glowTo(1, kGlowInMs); }},
+            {kGlowOutAtMs, [this] { glowTo(0, kGlowOutMs); }},
+        });
         closeshipinventory();
     }
 
@@ -85,14 +92,10 @@ class ScenePodLaunch : public FullScreen {
         transitionStash().put("jetrise", engine::transitionTo(jets_, engine::Prop::Y, kJetsTopY, kRiseMs,
                                                               engine::Ease::InQuad,
                                                               [] { fadetoscene("scenepodplanet", "podlaunchdone"); }));
-        timerStash().put("podlaunchsound",
-                         engine::startTimer(kSoundAfterLiftOffMs, [this] { engine::play(launchsound_); }));
-        timerStash().put("podglowin", engine::startTimer(kGlowAfterLiftOffMs, [this] {
-            transitionStash().put("podglow", engine::transitionTo(glow_, engine::Prop::Alpha, 1, kGlowInMs));
-            timerStash().put("podglowout", engine::startTimer(kGlowHoldsMs, [this] {
-                transitionStash().put("podglow", engine::transitionTo(glow_, engine::Prop::Alpha, 0, kGlowOutMs));
-            }));
-        }));
+    }
+
+    void glowTo(float alpha, double ms) {
+        transitionStash().put("podglow", engine::transitionTo(glow_, engine::Prop::Alpha, alpha, ms));
     }
 
     engine::Sound launchsound_;

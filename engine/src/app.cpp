@@ -376,7 +376,9 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
             // After a stall, drop the backlog rather than racing through it.
             startTime += std::chrono::milliseconds(static_cast<long long>((dueFrame - rt.frame) * framePeriod));
         }
-        if (steps > 0) {
+        // A hidden or minimised window is not drawn; the clock, sound and saves go on.
+        const bool unseen = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+        if (steps > 0 && !unseen) {
             renderFrame(renderer, rt, vp);
             SDL_RenderPresent(renderer);
         }

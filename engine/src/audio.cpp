@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -118,6 +119,13 @@ public:
         const auto path = assetPath(d->file);
         std::error_code ec;
         if (d->file.empty() || path.empty() || !std::filesystem::is_regular_file(path, ec)) return d;
+        // No sound file is this short, and the decoders leak on the way out of some.
+        constexpr std::uintmax_t kShortest = 12;
+        if (const auto size = std::filesystem::file_size(path, ec); ec || size < kShortest) {
+            log("audio: \"" + d->file + "\" is damaged (" + (ec ? ec.message() : std::to_string(size) + " bytes") +
+                "); it stays silent");
+            return d;
+        }
         if (!ensureDevice()) return d;
         Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
         if (!chunk) {

@@ -4,10 +4,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <unordered_map>
 
+#include "mask_internal.h"
+#include "picture_internal.h"
 #include "render_internal.h"
 #include "runtime.h"
 
@@ -35,37 +38,75 @@ struct Tex {
     int w = 0, h = 0;
 };
 
-// Decoded art, shared by every renderer; a missing file is remembered as such.
-struct SurfaceCache {
-    std::unordered_map<std::string, SDL_Surface*> surfaces;
-    ~SurfaceCache() {
-        for (auto& [k, s] : surfaces)
-            if (s) SDL_FreeSurface(s);
-    }
-    SDL_Surface* get(const std::string& file) {
-        auto it = surfaces.find(file);
-        if (it != surfaces.end()) return it->second;
-        SDL_Surface* s = nullptr;
-        const auto path = assetPath(file);
-        std::error_code ec;
-        if (!file.empty() && std::filesystem::is_regular_file(path, ec)) {
-            s = IMG_Load(path.string().c_str());
-            if (!s) log("image: cannot read " + file + ": " + IMG_GetError());
-        }
-        surfaces[file] = s;
-        return s;
-    }
-};
-
-SurfaceCache& surfaceCache() {
-    static SurfaceCache c;
-    return c;
-}
-
 Uint32 hashName(const std::string& s) {
     Uint32 h = 2166136261u;
     for (unsigned char ch : s) h = (h ^ ch) * 16777619u;
     return h;
+}
+
+long long gMaskedPicturesMade = 0;
+long long gFramesRendered = 0;
+
+// A mask over the part of the tree being drawn: where its space lies on screen.
+struct MaskLevel {
+    const Node::Mask* mask = nullptr;
+    Affine fromScreen;  // logical screen point to the mask's space
+};
+constexpr int kMaxMaskLevels = 8;
+
+// What a masked picture was made from; it is made again only when this changes
+// (another picture, text or size, another mask, or the object moved under it).
+struct MaskedKey {
+    const void* source = nullptr;  // the decoded art, or null
+    unsigned version = 0;          // of the object drawn
+    int pw = 0, ph = 0;
+    float rect[4] = {};
+    int levels = 0;
+    unsigned long long serial[kMaxMaskLevels] = {};
+    Affine toMask[kMaxMaskLevels];
+
+    bool operator==(const MaskedKey& o) const {
+        auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-3f; };
+        auto same = [&](const Affine& p, const Affine& q) {
+            return near(p.a, q.a) && near(p.b, q.b) && near(p.c, q.c) && near(p.d, q.d) && near(p.tx, q.tx) &&
+                   near(p.ty, q.ty);
+        };
+        if (source != o.source || version != o.version || pw != o.pw || ph != o.ph || levels != o.levels) return false;
+        for (int i = 0; i < 4; ++i)
+            if (!near(rect[i], o.rect[i])) return false;
+        for (int i = 0; i < levels; ++i)
+            if (serial[i] != o.serial[i] || !same(toMask[i], o.toMask[i])) return false;
+        return true;
+    }
+};
+
+struct MaskedTex {
+    std::weak_ptr<const Node> owner;
+    MaskedKey key;
+    Tex tex;
+};
+
+// Multiplies the opacity of every pixel of `s` (ARGB8888, covering the local
+// rectangle x0, y0 to x1, y1) by the masks' brightness at that pixel's centre.
+void applyMasks(SDL_Surface* s, const float (&rect)[4], const MaskedKey& key, const MaskLevel* levels) {
+    SDL_LockSurface(s);
+    const float du = (rect[2] - rect[0]) / static_cast<float>(s->w), dv = (rect[3] - rect[1]) / static_cast<float>(s->h);
+    for (int y = 0; y < s->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        const float ly = rect[1] + (static_cast<float>(y) + 0.5f) * dv;
+        for (int x = 0; x < s->w; ++x) {
+            const float lx = rect[0] + (static_cast<float>(x) + 0.5f) * du;
+            float opacity = 1;
+            for (int i = 0; i < key.levels && opacity > 0; ++i) {
+                float mx, my;
+                key.toMask[i].apply(lx, ly, mx, my);
+                opacity *= maskOpacity(*levels[i].mask, mx, my);
+            }
+            const Uint32 a = static_cast<Uint32>(static_cast<float>(row[x] >> 24) * opacity + 0.5f);
+            row[x] = (row[x] & 0x00ffffffu) | (std::min<Uint32>(a, 255) << 24);
+        }
+    }
+    SDL_UnlockSurface(s);
 }
 
 struct RendererCache {
@@ -73,8 +114,24 @@ struct RendererCache {
     std::unordered_map<std::string, Tex> images;  // by file
     std::map<std::tuple<std::string, int, int>, Tex> placeholders;
     std::map<std::tuple<std::string, int, unsigned, bool, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px
+    std::unordered_map<const Node*, MaskedTex> masked;  // by the object drawn
     ~RendererCache() { clear(); }
+    // Masked pictures of objects that are gone.
+    void sweepMasked() {
+        for (auto it = masked.begin(); it != masked.end();) {
+            auto owner = it->second.owner.lock();
+            if (owner && owner->alive) {
+                ++it;
+                continue;
+            }
+            if (it->second.tex.tex) SDL_DestroyTexture(it->second.tex.tex);
+            it = masked.erase(it);
+        }
+    }
     void clear() {
+        for (auto& [k, m] : masked)
+            if (m.tex.tex) SDL_DestroyTexture(m.tex.tex);
+        masked.clear();
         for (auto& [k, t] : images)
             if (t.tex) SDL_DestroyTexture(t.tex);
         for (auto& [k, t] : placeholders)
@@ -99,11 +156,11 @@ SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
 }
 
 // A flat colour from the file name, a thin border and the name in small type.
-Tex makePlaceholder(SDL_Renderer* r, const std::string& file, int pw, int ph, float scale) {
+SDL_Surface* placeholderSurface(const std::string& file, int pw, int ph, float scale) {
     pw = std::clamp(pw, 1, 4096);
     ph = std::clamp(ph, 1, 4096);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return {};
+    if (!s) return nullptr;
     const Uint32 h = hashName(file);
     const Uint8 cr = 60 + (h & 0x7f), cg = 60 + ((h >> 8) & 0x7f), cb = 60 + ((h >> 16) & 0x7f);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, cr, cg, cb, 255));
@@ -119,9 +176,21 @@ Tex makePlaceholder(SDL_Renderer* r, const std::string& file, int pw, int ph, fl
             SDL_FreeSurface(t);
         }
     }
-    Tex out{textureFromSurface(r, s), pw, ph};
+    return s;
+}
+
+Tex makePlaceholder(SDL_Renderer* r, const std::string& file, int pw, int ph, float scale) {
+    SDL_Surface* s = placeholderSurface(file, pw, ph, scale);
+    if (!s) return {};
+    Tex out{textureFromSurface(r, s), s->w, s->h};
     SDL_FreeSurface(s);
     return out;
+}
+
+SDL_Surface* renderText(const Node& n, TTF_Font* f, int wrapPx) {
+    return n.wrapped ? TTF_RenderUTF8_Blended_Wrapped(f, n.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                      static_cast<Uint32>(wrapLengthPx(f, n.text, wrapPx)))
+                     : TTF_RenderUTF8_Blended(f, n.text.c_str(), SDL_Color{255, 255, 255, 255});
 }
 
 class StagePainter final : public Painter {
@@ -133,7 +202,7 @@ public:
         auto it = cache_.images.find(file);
         if (it == cache_.images.end()) {
             Tex t;
-            if (SDL_Surface* s = surfaceCache().get(file)) {
+            if (SDL_Surface* s = picture(file)) {
                 t.tex = textureFromSurface(r_, s);
                 t.w = s->w;
                 t.h = s->h;
@@ -162,10 +231,7 @@ public:
             Tex t;
             TTF_Font* f = FontLibrary::instance().font(px);
             if (f && !n.text.empty()) {
-                SDL_Surface* s = n.wrapped ? TTF_RenderUTF8_Blended_Wrapped(f, n.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                                            static_cast<Uint32>(wrapLengthPx(f, n.text, wrapPx)))
-                                           : TTF_RenderUTF8_Blended(f, n.text.c_str(), SDL_Color{255, 255, 255, 255});
-                if (s) {
+                if (SDL_Surface* s = renderText(n, f, wrapPx)) {
                     t.tex = textureFromSurface(r_, s);
                     t.w = s->w;
                     t.h = s->h;
@@ -258,52 +324,129 @@ public:
             quad(p->tex, x0, y0, x0 + w, y0 + h, world, alpha, additive, tint);
     }
 
-    // The bright part of a mask image, as a rectangle in the parent's space.
-    ClipRect maskRect(const Node::Mask& m, const Affine& parentWorld) {
-        float lx0 = m.x - m.w / 2, ly0 = m.y - m.h / 2, lx1 = m.x + m.w / 2, ly1 = m.y + m.h / 2;
-        if (!m.scanned) {
-            m.scanned = true;
-            if (SDL_Surface* s = surfaceCache().get(m.file)) {
-                SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-                if (c) {
-                    int minx = c->w, miny = c->h, maxx = -1, maxy = -1;
-                    SDL_LockSurface(c);
-                    for (int y = 0; y < c->h; ++y) {
-                        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(c->pixels) + y * c->pitch);
-                        for (int x = 0; x < c->w; ++x) {
-                            const Uint32 p = row[x];
-                            const int lum = (((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
-                            if (lum > 127) {
-                                minx = std::min(minx, x);
-                                maxx = std::max(maxx, x);
-                                miny = std::min(miny, y);
-                                maxy = std::max(maxy, y);
-                            }
-                        }
-                    }
-                    SDL_UnlockSurface(c);
-                    if (maxx >= 0) m.brightBox = SDL_Rect{minx, miny, maxx - minx + 1, maxy - miny + 1};
-                    else m.brightBox = SDL_Rect{0, 0, 0, 0};
-                    m.brightBox->x = m.brightBox->x * 1000 / std::max(1, c->w);
-                    m.brightBox->y = m.brightBox->y * 1000 / std::max(1, c->h);
-                    m.brightBox->w = m.brightBox->w * 1000 / std::max(1, c->w);
-                    m.brightBox->h = m.brightBox->h * 1000 / std::max(1, c->h);
-                    SDL_FreeSurface(c);
-                }
-            }
+    // The screen rectangle a mask covers. Its picture is masked pixel by
+    // pixel; particles inside it are only cut to this rectangle.
+    static ClipRect maskBounds(const Node::Mask& m, const Affine& parentWorld) {
+        const float px[4] = {m.x - m.w / 2, m.x + m.w / 2, m.x + m.w / 2, m.x - m.w / 2};
+        const float py[4] = {m.y - m.h / 2, m.y - m.h / 2, m.y + m.h / 2, m.y + m.h / 2};
+        ClipRect r{0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            float ox, oy;
+            parentWorld.apply(px[i], py[i], ox, oy);
+            r = i == 0 ? ClipRect{ox, oy, ox, oy}
+                       : ClipRect{std::min(r.x0, ox), std::min(r.y0, oy), std::max(r.x1, ox), std::max(r.y1, oy)};
         }
-        if (m.brightBox) {
-            const float fx = m.w / 1000.0f, fy = m.h / 1000.0f;
-            const float bx0 = lx0 + m.brightBox->x * fx, by0 = ly0 + m.brightBox->y * fy;
-            lx1 = bx0 + m.brightBox->w * fx;
-            ly1 = by0 + m.brightBox->h * fy;
-            lx0 = bx0;
-            ly0 = by0;
+        return r;
+    }
+
+    // The picture of `n` over `rect` of its own space with the masks above it
+    // applied, made from `makeSource` (a new surface) only when its key changed.
+    template <class MakeSource>
+    Tex* maskedTexture(const Node& n, const Affine& world, MaskedKey key, MakeSource&& makeSource) {
+        key.levels = levels_;
+        for (int i = 0; i < levels_; ++i) {
+            key.serial[i] = masks_[i].mask->serial;
+            key.toMask[i] = world.then(masks_[i].fromScreen);
         }
-        float ax, ay, bx, by;
-        parentWorld.apply(lx0, ly0, ax, ay);
-        parentWorld.apply(lx1, ly1, bx, by);
-        return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+        MaskedTex& slot = cache_.masked[&n];
+        if (slot.owner.lock().get() == &n && slot.key == key) return slot.tex.tex ? &slot.tex : nullptr;
+        if (slot.tex.tex) SDL_DestroyTexture(slot.tex.tex);
+        slot = MaskedTex{n.weak_from_this(), key, {}};
+        SDL_Surface* s = makeSource();
+        if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            s = c;
+        }
+        if (!s) return nullptr;
+        applyMasks(s, key.rect, key, masks_.data());
+        ++gMaskedPicturesMade;
+        slot.tex = Tex{textureFromSurface(r_, s), s->w, s->h};
+        SDL_FreeSurface(s);
+        return slot.tex.tex ? &slot.tex : nullptr;
+    }
+
+    static MaskedKey keyFor(const Node& n, const void* source, int pw, int ph, float x0, float y0, float x1, float y1) {
+        MaskedKey k;
+        k.source = source;
+        k.version = n.version;
+        k.pw = pw;
+        k.ph = ph;
+        k.rect[0] = x0;
+        k.rect[1] = y0;
+        k.rect[2] = x1;
+        k.rect[3] = y1;
+        return k;
+    }
+
+    int screenPixels(float logical) const { return std::clamp(static_cast<int>(std::lround(std::fabs(logical) * vp_.scale)), 1, 4096); }
+
+    void drawImage(const Node& n, const Affine& world, float alpha) {
+        const float x0 = -n.ax * n.w, y0 = -n.ay * n.h, x1 = x0 + n.w, y1 = y0 + n.h;
+        if (levels_ == 0) {
+            if (Tex* t = imageTexture(n.file))
+                quad(t->tex, x0, y0, x1, y1, world, alpha, n.additive, Color{});
+            else if (Tex* p = placeholder(n.file, n.w, n.h))
+                quad(p->tex, x0, y0, x1, y1, world, alpha, n.additive, Color{});
+            return;
+        }
+        Tex* t = nullptr;
+        if (SDL_Surface* art = picture(n.file)) {
+            t = maskedTexture(n, world, keyFor(n, art, art->w, art->h, x0, y0, x1, y1),
+                              [art] { return SDL_ConvertSurfaceFormat(art, SDL_PIXELFORMAT_ARGB8888, 0); });
+        } else {
+            // Missing art: its labelled placeholder, masked like the picture would be.
+            const int pw = screenPixels(n.w), ph = screenPixels(n.h);
+            t = maskedTexture(n, world, keyFor(n, nullptr, pw, ph, x0, y0, x1, y1),
+                              [&] { return placeholderSurface(n.file, pw, ph, vp_.scale); });
+        }
+        if (t) quad(t->tex, x0, y0, x1, y1, world, alpha, n.additive, Color{});
+    }
+
+    void drawRect(const Node& n, const Affine& world, float alpha) {
+        const float x0 = -n.ax * n.w, y0 = -n.ay * n.h, x1 = x0 + n.w, y1 = y0 + n.h;
+        if (levels_ == 0) {
+            fillRect(x0, y0, x1, y1, world, alpha, n.color);
+            return;
+        }
+        // White, masked, then tinted with the fill when drawn.
+        const int pw = screenPixels(n.w), ph = screenPixels(n.h);
+        Tex* t = maskedTexture(n, world, keyFor(n, nullptr, pw, ph, x0, y0, x1, y1), [&] {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (s) SDL_FillRect(s, nullptr, 0xffffffffu);
+            return s;
+        });
+        if (t) quad(t->tex, x0, y0, x1, y1, world, alpha, false, n.color);
+    }
+
+    void drawText(const Node& n, const Affine& world, float alpha, const ClipRect& c) {
+        Tex* t = textTexture(n);
+        if (!t) return;
+        float x0, y0, x1, y1;
+        n.contentRect(x0, y0, x1, y1);
+        const float tw = static_cast<float>(t->w) / vp_.scale, th = static_cast<float>(t->h) / vp_.scale;
+        // A wrapped text starts at the top left of its box.
+        const float bx0 = n.wrapped ? x0 : (x0 + x1 - tw) / 2;
+        const float by0 = n.wrapped ? y0 : (y0 + y1 - th) / 2;
+        if (levels_ > 0) {
+            const int px = static_cast<int>(std::lround(n.fontSize * vp_.scale));
+            const int wrapPx = n.wrapped ? static_cast<int>(n.w * vp_.scale) : 0;
+            t = maskedTexture(n, world, keyFor(n, nullptr, px, wrapPx, bx0, by0, bx0 + tw, by0 + th), [&]() -> SDL_Surface* {
+                TTF_Font* f = FontLibrary::instance().font(px);
+                return f ? renderText(n, f, wrapPx) : nullptr;
+            });
+            if (!t) return;
+        }
+        if (n.wrapped) {
+            float wx0, wy0, wx1, wy1;
+            world.apply(x0, y0, wx0, wy0);
+            world.apply(std::max(x1, x0 + tw), y1, wx1, wy1);  // a whole word may overflow
+            setClip(c.intersect({std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1)}));
+            quad(t->tex, bx0, by0, bx0 + tw, by0 + th, world, alpha, false, n.color);
+            setClip(c);
+        } else {
+            quad(t->tex, bx0, by0, bx0 + tw, by0 + th, world, alpha, false, n.color);
+        }
     }
 
     void draw(const Node& n, const Affine& parentWorld, float parentAlpha, const ClipRect& clip) {
@@ -311,9 +454,15 @@ public:
         const float alpha = parentAlpha * n.alpha;
         if (alpha <= 0) return;
         ClipRect c = clip;
+        bool pushed = false;
         if (n.mask) {
-            c = c.intersect(maskRect(*n.mask, parentWorld));
-            if (c.x1 <= c.x0 || c.y1 <= c.y0) return;
+            c = c.intersect(maskBounds(*n.mask, parentWorld));
+            Affine fromScreen;
+            if (c.x1 <= c.x0 || c.y1 <= c.y0 || !parentWorld.invert(fromScreen)) return;
+            if (levels_ < kMaxMaskLevels) {
+                masks_[static_cast<std::size_t>(levels_++)] = MaskLevel{&*n.mask, fromScreen};
+                pushed = true;
+            }
             setClip(c);
         }
         const Affine world = n.localTransform().then(parentWorld);
@@ -321,46 +470,20 @@ public:
             case NodeKind::Group:
                 for (const auto& ch : n.children) draw(*ch, world, alpha, c);
                 break;
-            case NodeKind::Image: {
-                const float x0 = -n.ax * n.w, y0 = -n.ay * n.h;
-                if (Tex* t = imageTexture(n.file))
-                    quad(t->tex, x0, y0, x0 + n.w, y0 + n.h, world, alpha, n.additive, Color{});
-                else if (Tex* p = placeholder(n.file, n.w, n.h))
-                    quad(p->tex, x0, y0, x0 + n.w, y0 + n.h, world, alpha, n.additive, Color{});
+            case NodeKind::Image:
+                drawImage(n, world, alpha);
                 break;
-            }
-            case NodeKind::Rect: {
-                const float x0 = -n.ax * n.w, y0 = -n.ay * n.h;
-                fillRect(x0, y0, x0 + n.w, y0 + n.h, world, alpha, n.color);
+            case NodeKind::Rect:
+                drawRect(n, world, alpha);
                 break;
-            }
-            case NodeKind::Text: {
-                if (Tex* t = textTexture(n)) {
-                    float x0, y0, x1, y1;
-                    n.contentRect(x0, y0, x1, y1);
-                    const float tw = static_cast<float>(t->w) / vp_.scale, th = static_cast<float>(t->h) / vp_.scale;
-                    // A wrapped text starts at the top left of its box.
-                    const float bx0 = n.wrapped ? x0 : (x0 + x1 - tw) / 2;
-                    const float by0 = n.wrapped ? y0 : (y0 + y1 - th) / 2;
-                    if (n.wrapped) {
-                        ClipRect box = c;
-                        float wx0, wy0, wx1, wy1;
-                        world.apply(x0, y0, wx0, wy0);
-                        world.apply(std::max(x1, x0 + tw), y1, wx1, wy1);  // a whole word may overflow
-                        box = box.intersect({std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1)});
-                        setClip(box);
-                        quad(t->tex, bx0, by0, bx0 + tw, by0 + th, world, alpha, false, n.color);
-                        setClip(c);
-                    } else {
-                        quad(t->tex, bx0, by0, bx0 + tw, by0 + th, world, alpha, false, n.color);
-                    }
-                }
+            case NodeKind::Text:
+                drawText(n, world, alpha, c);
                 break;
-            }
             case NodeKind::Custom:
                 if (n.customDraw) n.customDraw(*this, parentWorld, parentAlpha * n.alpha);
                 break;
         }
+        if (pushed) --levels_;
         if (n.mask) setClip(clip);
     }
 
@@ -368,14 +491,18 @@ private:
     SDL_Renderer* r_;
     Viewport vp_;
     RendererCache& cache_;
+    std::array<MaskLevel, kMaxMaskLevels> masks_{};
+    int levels_ = 0;
 };
 
 }  // namespace
 
 void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
+    ++gFramesRendered;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderClear(renderer);
+    caches()[renderer].sweepMasked();
     StagePainter painter(renderer, vp);
     // Everything outside the logical screen is letterbox.
     const ClipRect screen{0, 0, kScreenWidth, kScreenHeight};
@@ -385,5 +512,8 @@ void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
 }
 
 void dropRendererCache(SDL_Renderer* r) { caches().erase(r); }
+
+long long maskedPicturesMade() { return gMaskedPicturesMade; }
+long long framesRendered() { return gFramesRendered; }
 
 }  // namespace engine::detail

@@ -30,4 +30,8 @@ private:
 // breaking between its letters.
 int wrapLengthPx(TTF_Font* font, const std::string& text, int boxPx);
 
+// How many masked pictures the renderer has made so far: one per masked
+// object, and again only when it changes or moves under its mask.
+long long maskedPicturesMade();
+
 }  // namespace engine::detail

@@ -158,7 +158,6 @@ void killTree(Node& n) {
     n.alive = false;
     n.listener = nullptr;
     n.customDraw = nullptr;
-    n.cache.reset();
     if (auto fn = std::move(n.onRemoved)) {
         n.onRemoved = nullptr;
         fn();
@@ -278,8 +277,8 @@ void writeProp(Node& n, Prop p, float v) {
         case Prop::X: n.x = v; break;
         case Prop::Y: n.y = v; break;
         case Prop::Alpha: n.alpha = std::clamp(v, 0.0f, 1.0f); break;
-        case Prop::Width: n.w = v; n.cache.reset(); break;
-        case Prop::Height: n.h = v; n.cache.reset(); break;
+        case Prop::Width: n.w = v; ++n.version; break;
+        case Prop::Height: n.h = v; ++n.version; break;
         case Prop::XScale: n.xs = v; break;
         case Prop::YScale: n.ys = v; break;
         case Prop::Rotation: n.rot = v; break;
@@ -325,6 +324,10 @@ void Runtime::step() {
         }
     }
     for (auto& tr : finished) {
+        // An earlier completion may have cancelled this one, left its scene or
+        // removed its object: then it ends without completing, like the rest.
+        if (tr->cancelled || !sceneAlive(tr->owner)) continue;
+        if (auto target = tr->target.lock(); !target || !target->alive) continue;
         if (auto fn = std::move(tr->tween.onComplete)) {
             tr->tween.onComplete = nullptr;
             runAs(tr->owner, fn);
@@ -433,7 +436,7 @@ void Object::setSize(float w, float h) {
     n->w = w;
     n->h = h;
     n->measured = false;
-    n->cache.reset();
+    ++n->version;
 }
 float Object::xScale() const { NODE_OR(1); return n->xs; }
 float Object::yScale() const { NODE_OR(1); return n->ys; }
@@ -468,26 +471,28 @@ void Object::set(Prop p, float v) {
     detail::writeProp(*n, p, v);
 }
 
-void Object::setColor(Color c) { NODE_OR(); n->color = c; n->cache.reset(); }
+void Object::setColor(Color c) { NODE_OR(); n->color = c; ++n->version; }
 void Object::setAdditive(bool a) { NODE_OR(); n->additive = a; }
 void Object::setText(std::string text) {
     NODE_OR();
     if (n->text == text) return;
     n->text = std::move(text);
     n->measured = false;
-    n->cache.reset();
+    ++n->version;
 }
 std::string Object::text() const { NODE_OR(""); return n->text; }
 void Object::setFontSize(float size) {
     NODE_OR();
     n->fontSize = size;
     n->measured = false;
-    n->cache.reset();
+    ++n->version;
 }
 
 void Object::setMask(std::string file, float w, float h, float x, float y) {
     NODE_OR();
+    static unsigned long long serials = 0;
     Node::Mask m;
+    m.serial = ++serials;
     m.file = std::move(file);
     m.w = w;
     m.h = h;

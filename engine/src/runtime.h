@@ -45,6 +45,7 @@ struct ClipRect {
 enum class NodeKind { Group, Image, Rect, Text, Custom };
 
 class Painter;
+struct MaskShape;
 
 struct Node : std::enable_shared_from_this<Node> {
     NodeKind kind = NodeKind::Group;
@@ -68,9 +69,10 @@ struct Node : std::enable_shared_from_this<Node> {
 
     struct Mask {
         std::string file;
-        float w = 0, h = 0, x = 0, y = 0;
-        mutable std::optional<SDL_Rect> brightBox;  // in mask image pixels, found once
-        mutable bool scanned = false;
+        float w = 0, h = 0, x = 0, y = 0;  // centred on (x, y) in the parent's space
+        unsigned long long serial = 0;     // new with every setMask
+        mutable std::shared_ptr<const MaskShape> shape;  // read on first use
+        mutable bool loaded = false;
     };
     std::optional<Mask> mask;
 
@@ -81,8 +83,9 @@ struct Node : std::enable_shared_from_this<Node> {
     std::function<void(Painter&, const Affine& world, float alpha)> customDraw;
     std::function<void()> onRemoved;
 
-    // Renderer caches, keyed by what they were made from.
-    std::shared_ptr<void> cache;
+    // Counts changes of what the object shows (size, colour, text), so the
+    // renderer knows when a picture it made from it is out of date.
+    unsigned version = 0;
 
     float contentWidth() const;
     float contentHeight() const;
@@ -101,8 +104,12 @@ void addChild(Node& parent, std::shared_ptr<Node> child);
 struct Job {
     int owner = 0;
     bool done = false;
+    bool cancelled = false;  // done without ending: its completion never runs
     virtual ~Job() = default;
-    virtual void cancel() { done = true; }
+    virtual void cancel() {
+        done = true;
+        cancelled = true;
+    }
 };
 
 struct TimerJob : Job {
@@ -238,6 +245,8 @@ struct Viewport {
 
 // Draws the whole stage into `renderer` (window or software), letterboxed.
 void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp);
+// How many frames renderFrame has drawn, into any renderer.
+long long framesRendered();
 // Drops the textures made for a renderer that is going away.
 void dropRendererCache(SDL_Renderer* renderer);
 

@@ -147,7 +147,9 @@ bool readWhole(int fd, std::string& content, int& err) {
 
 // Reads and parses a store file; never throws on content, never changes the disk.
 Reading readStoreFile(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a pipe in the file's place would otherwise wait for a
+  // writer for ever. The check below sets any such file aside.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     // No file (or no folder) is the ordinary fresh start.

@@ -1,6 +1,7 @@
 // Touch delivery: to the objects under the point that listen, topmost
 // first, until one handles it; a focused object gets its touch first.
 
+#include "mask_internal.h"
 #include "runtime.h"
 
 namespace engine::detail {
@@ -18,24 +19,19 @@ struct HitWalker {
         const Affine world = n->localTransform().then(parentWorld);
         const float alpha = parentAlpha * n->alpha;
         const bool shown = parentShown && n->visible && alpha > 0;
-        ClipRect c = clip;
+        // A masked object, and all in it, takes touches only where its mask is bright.
         if (n->mask) {
-            float mx0, my0, mx1, my1;
-            // The mask is placed in the parent's space.
-            float cx[2], cy[2];
-            parentWorld.apply(n->mask->x - n->mask->w / 2, n->mask->y - n->mask->h / 2, cx[0], cy[0]);
-            parentWorld.apply(n->mask->x + n->mask->w / 2, n->mask->y + n->mask->h / 2, cx[1], cy[1]);
-            mx0 = std::min(cx[0], cx[1]);
-            mx1 = std::max(cx[0], cx[1]);
-            my0 = std::min(cy[0], cy[1]);
-            my1 = std::max(cy[0], cy[1]);
-            c = c.intersect({mx0, my0, mx1, my1});
+            Affine fromScreen;
+            if (!parentWorld.invert(fromScreen)) return false;
+            float mx, my;
+            fromScreen.apply(px, py, mx, my);
+            if (!maskTakesTouch(*n->mask, mx, my)) return false;
         }
-        if (!c.contains(px, py)) return false;
+        if (!clip.contains(px, py)) return false;
         bool under = false;
         if (n->kind == NodeKind::Group) {
             for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
-                under = walk(*it, world, alpha, shown, c) || under;
+                under = walk(*it, world, alpha, shown, clip) || under;
         } else if (n->kind != NodeKind::Custom) {
             Affine inv;
             if (world.invert(inv)) {

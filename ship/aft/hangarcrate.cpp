@@ -1,13 +1,12 @@
 // "hangarcrate" (scene 2): the crate in the hangar, locked until the code disk
 // is read, with the battery inside.
 
-#include <array>
-
 #include "engine/audio.h"
 #include "engine/time.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
 #include "scenekit/lights.h"
+#include "scenekit/timeline.h"
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
 #include "shell/scenes.h"
@@ -23,18 +22,8 @@ constexpr kit::Area kLid{240, 139, 184, 184};
 constexpr float kLidAsideX = 59;
 constexpr engine::Color kDisplayGreen{129 / 255.0f, 233 / 255.0f, 111 / 255.0f};
 
-// A refused tap flashes the lit display off and on twice, then leaves it lit.
-struct FlashStep {
-    const char* name;
-    double atMs;
-    float alpha;
-};
-constexpr std::array<FlashStep, 4> kLockedFlash{{
-    {"cratelockedflasha", 200, 0},
-    {"cratelockedflashb", 400, 1},
-    {"cratelockedflashc", 600, 0},
-    {"cratelockedflashd", 800, 1},
-}};
+// From the tap that unlocks the crate.
+constexpr double kUnlockedTextAtMs = 1000, kSlideAtMs = 1500, kSlidMs = 1000;
 
 class HangarCrate : public LocationScene {
 public:
@@ -70,16 +59,20 @@ private:
                                                    .effect = [this] { unlock(); }}] { kit::applyitem(use); });
     }
 
+    // A refused tap flashes the lit display off and on twice, then leaves it lit.
     void flashLocked() {
         engine::play(sounds().terminaldeny);
         display_.setAlpha(1);
         busy_ = true;
-        for (const FlashStep& s : kLockedFlash) {
-            kit::after(s.name, s.atMs, [this, &s] {
-                display_.setAlpha(s.alpha);
-                if (&s == &kLockedFlash.back()) busy_ = false;
-            });
-        }
+        kit::timeline("cratelockedflash", {
+            {200, [this] { display_.setAlpha(0); }},
+            {400, [this] { display_.setAlpha(1); }},
+            {600, [this] { display_.setAlpha(0); }},
+            {800, [this] {
+                 display_.setAlpha(1);
+                 busy_ = false;
+             }},
+        });
     }
 
     // Reads the disk, then slides the lid aside; the battery can be taken at once.
@@ -88,14 +81,14 @@ private:
         withDisk_.setAlpha(1);
         lid_.setAlpha(0);
         display_.setText(tr("Reading disk...", state().language));
-        kit::after("cratereading", 1000, [this] {
-            display_.setText(tr("Crate unlocked!", state().language));
-            kit::after("crateunlocked", 500, [this] {
-                display_.setAlpha(0);
-                transitionStash().put("crateslide", engine::transitionTo(withDisk_, engine::Prop::X, kLidAsideX, 1000,
-                                                                         engine::Ease::OutQuad));
-                kit::after("crateslid", 1000, [this] { showOpen(); });
-            });
+        kit::timeline("crateunlock", {
+            {kUnlockedTextAtMs, [this] { display_.setText(tr("Crate unlocked!", state().language)); }},
+            {kSlideAtMs, [this] {
+                 display_.setAlpha(0);
+                 transitionStash().put("crateslide", engine::transitionTo(withDisk_, engine::Prop::X, kLidAsideX,
+                                                                          kSlidMs, engine::Ease::OutQuad));
+             }},
+            {kSlideAtMs + kSlidMs, [this] { showOpen(); }},
         });
     }
 

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "inventory/inventory.h"
-#include "inventory/takeitem.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
 #include "scenekit/particlefx.h"
@@ -47,7 +45,6 @@ public:
 
 private:
     void build(engine::Object view) override {
-        useParticles();
         repairsound_ = loadSound("sounds/repair.mp3");
         hatchopen_ = loadSound("sounds/hatchopen.mp3");
         loadOneShot("powerdownsound", "sounds/powerdown.mp3");
@@ -87,8 +84,7 @@ private:
             engine::play(hatchopen_);
         } else if (coveropen_ && !isOn(Key::powercrystalremove)) {
             playOneShot("powerdownsound", 4);
-            takeitem("powercrystal", [this] { crystal_.setVisible(false); });
-            updateuiposition();
+            kit::giveitem("powercrystal", [this] { crystal_.setVisible(false); });
         }
     }
 

@@ -56,7 +56,6 @@ public:
 
 private:
     void build(engine::Object view) override {
-        useParticles();
         spark_ = loadSound("sounds/spark.mp3");
         repairsound_ = loadSound("sounds/repair.mp3");
         poweron_ = loadSound("sounds/poweron.mp3");

@@ -49,10 +49,9 @@ private:
             if (monologue_.active()) monologue_.flash();
             else toControls_();
         });
-        leftOpen_.setHitTestable(true);
-        kit::makeHotspot(leftOpen_, [this] { tapLeftCabinet(); });
-        rightOpen_.setHitTestable(true);
-        kit::makeHotspot(rightOpen_, [this] { tapRightCabinet(); });
+        // Shut, a cabinet shows no picture; its open picture takes the taps all the same.
+        kit::hiddenHotspot(leftOpen_, kit::Hidden::invisible, [this] { tapLeftCabinet(); });
+        kit::hiddenHotspot(rightOpen_, kit::Hidden::invisible, [this] { tapRightCabinet(); });
 
         kit::DialogueSpec monologue;
         monologue.counter = Key::diagshuttle;

@@ -7,8 +7,6 @@
 
 #include "engine/audio.h"
 #include "engine/display.h"
-#include "inventory/inventory.h"
-#include "inventory/takeitem.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
 #include "scenekit/popup.h"
@@ -35,10 +33,7 @@ private:
         disk_.setVisible(false);
         // The grid is also the disk's touch target, so it takes taps while hidden.
         FlickReel grid = kit::reel(view, "images/shuttlegrid", 1, 4, {255, 142, 112, 80});
-        engine::Object spot = grid.object();
-        spot.setVisible(false);
-        spot.setHitTestable(true);
-        kit::makeHotspot(spot, [this] { tapGridSpot(); });
+        engine::Object spot = kit::hiddenHotspot(grid.object(), kit::Hidden::invisible, [this] { tapGridSpot(); });
         popup_ = kit::Popup(view, {"An energy grid is protecting this item", "grid"});
 
         if (!isOn(Key::powercrystalremove)) {
@@ -60,8 +55,7 @@ private:
         if (!isOn(Key::powercrystalremove)) {
             popup_.show();
         } else if (!isOn(Key::corrupteddiskremove)) {
-            takeitem("corrupteddisk", [this] { disk_.setVisible(false); });
-            updateuiposition();
+            kit::giveitem("corrupteddisk", [this] { disk_.setVisible(false); });
         }
     }
 

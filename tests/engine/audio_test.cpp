@@ -419,6 +419,30 @@ TEST_F(AudioFiles, AnUnreadableFileIsSilentForOneSecond) {
     EXPECT_FALSE(engine::isChannelPlaying(ch));
 }
 
+TEST_F(AudioFiles, AFileTooShortToBeASoundNeverReachesTheDecoder) {
+    struct Case {
+        std::size_t bytes;
+        const char* line;
+    };
+    const Case cases[] = {{0, "is damaged (0 bytes)"}, {4, "is damaged (4 bytes)"}, {11, "is damaged (11 bytes)"},
+                          {12, "cannot decode"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::ofstream(assets_ / "sounds/short.wav", std::ios::binary) << std::string("RIFF\x04\0\0\0WAVEfmt ", 16).substr(0, c.bytes);
+        HeadlessEngine eng(options());
+        ::testing::internal::CaptureStderr();
+        const Sound s = engine::loadSound("sounds/short.wav");
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(console.find(c.line), std::string::npos) << console;
+        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+        const int ch = engine::play(s);
+        eng.wait(966);
+        EXPECT_TRUE(engine::isChannelPlaying(ch));
+        eng.frames(1);
+        EXPECT_FALSE(engine::isChannelPlaying(ch));
+    }
+}
+
 // ---------------------------------------------------------------- scenes
 
 struct SceneLog {

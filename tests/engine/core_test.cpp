@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -454,4 +456,67 @@ TEST(Timers, AFadeEndingWithATimerEndsFirst) {
     eng.wait(400);
     EXPECT_EQ(order, (std::vector<std::string>{"fade", "timer"}));
     EXPECT_FLOAT_EQ(alphaWhenTimerFired, 1);
+}
+
+namespace {
+// Starts, as scene code, a fade whose completion reads the scene itself.
+class FadingScene : public Scene {
+public:
+    void create(Object view) override {
+        target = newRect(view, 0, 0, 5, 5);
+        fade = transitionTo(target, Prop::Alpha, 0, 300, Ease::Linear, [this] {
+            ++completions_;
+            gSceneLog->push_back("second completed " + std::to_string(completions_));
+        });
+    }
+    static inline Object target;
+    static inline Handle fade;
+
+private:
+    int completions_ = 0;
+};
+}  // namespace
+
+// Two fades end in one frame: whatever the first one's completion does to the
+// second (cancels it, leaves its scene, removes its object) holds before the
+// second one's completion would run.
+TEST_F(SceneTest, AnEarlierCompletionInTheSameFrameCanStopALaterOne) {
+    struct Case {
+        const char* name;
+        std::function<void()> first;
+        bool secondCompletes;
+    };
+    const Case cases[] = {
+        {"does nothing to it", [] {}, true},
+        {"cancels it", [] { FadingScene::fade.cancel(); }, false},
+        {"leaves its scene", [] { gotoScene("elsewhere"); }, false},
+        {"removes its object", [] { FadingScene::target.remove(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        {
+            engine::testing::HeadlessEngine eng;
+            registerScene("fading", [] { return std::make_unique<FadingScene>(); });
+            registerLogging("elsewhere");
+            Object curtain = newRect({}, 240, 160, 480, 320);
+            // Started first, so its completion runs first.
+            transitionTo(curtain, Prop::Alpha, 0, 300, Ease::Linear, [&] {
+                log.push_back("first completed");
+                c.first();
+            });
+            gotoScene("fading");
+            eng.wait(300);
+            eng.wait(300);
+            const bool completed = std::any_of(log.begin(), log.end(),
+                                               [](const std::string& l) { return l.rfind("second completed", 0) == 0; });
+            EXPECT_EQ(completed, c.secondCompletes);
+            EXPECT_EQ(log.front(), "first completed");
+            if (c.secondCompletes) {
+                EXPECT_EQ(log.back(), "second completed 1");
+            }
+        }
+        FadingScene::target = {};
+        FadingScene::fade = {};
+    }
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -425,6 +428,42 @@ TEST_F(StoreTest, StoreFileThatIsAFolderIsMovedAside) {
   EXPECT_TRUE(fs::is_directory(aside(1)));
   store.set("scene", 2);
   EXPECT_TRUE(store.save());
+}
+
+// Runs `fn` and reports whether it ended within a few seconds; if not, a
+// writer opens the pipe `fifo` once, so a read that waits for one ends too.
+template <class Fn>
+bool endsWithoutAWriter(const fs::path& fifo, Fn fn) {
+  auto done = std::async(std::launch::async, fn);
+  const bool prompt = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!prompt) {
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  done.get();
+  return prompt;
+}
+
+TEST_F(StoreTest, StoreFileThatIsAPipeIsMovedAsideWithoutWaitingForAWriter) {
+  fs::create_directories(dir_);
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  std::string printed;
+  std::size_t size = 99;
+  EXPECT_TRUE(endsWithoutAWriter(file(), [&] { size = openQuiet(printed).size(); }));
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_NE(printed.find("not a regular file"), std::string::npos) << printed;
+  EXPECT_EQ(fs::symlink_status(aside(1)).type(), fs::file_type::fifo);
+  EXPECT_FALSE(fs::exists(file()));
+
+  std::size_t read = 99;
+  EXPECT_TRUE(endsWithoutAWriter(aside(1), [&] { read = Store::readFile(aside(1)).size(); }));
+  EXPECT_EQ(read, 0u);
+
+  Store store = open();
+  store.set("scene", 2);
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(2.0));
 }
 
 TEST_F(StoreTest, EntriesOfOtherKindsAreDroppedOneLineEach) {

@@ -185,3 +185,25 @@ TEST_F(SplashTest, TheChromeStaysAsStartUpLeftIt) {
     eng->tap(31, 296);  // the back area is dead
     EXPECT_FALSE(engine::isChannelPlaying(2));
 }
+
+TEST_F(SplashTest, ReachedFromALocationTheSplashHidesTheChromeLikeTheOtherFullScreens) {
+    startGame();
+    addRoom("room", 1, "room");
+    engine::gotoScene("room");
+    eng->wait(1000);
+    ASSERT_TRUE(ui().menutouch.hitTestable());
+    engine::gotoScene("titlestart");
+    EXPECT_EQ(ui().uibar.alpha(), 0);
+    EXPECT_EQ(ui().uimap.alpha(), 0);
+    EXPECT_EQ(ui().uihint.alpha(), 0);
+    EXPECT_FALSE(ui().menutouch.hitTestable());
+    EXPECT_FALSE(ui().backtouch.hitTestable());
+    eng->wait(6000);
+    eng->tap(448, 297);  // where the menu button was
+    eng->tap(31, 296);   // and the back button
+    eng->wait(1000);
+    EXPECT_EQ(engine::currentScene(), "titlestart");
+    EXPECT_EQ(value(Key::transitioninprogress), 0);
+    EXPECT_EQ(ui().transitionfade.alpha(), 0);
+    EXPECT_FALSE(engine::isChannelPlaying(2));
+}

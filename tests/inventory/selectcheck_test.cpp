@@ -127,6 +127,27 @@ TEST_F(SelectCheck, EveryIconTogglesItsOwnItem) {
     }
 }
 
+// The three key cards have no saved keys, but a selected field like every item.
+TEST_F(SelectCheck, TheKeyCardsHaveSelectedFieldsThatEverySelectionClears) {
+    const char* cards[] = {"greencard", "passcard", "purplecard"};
+    auto field = [&](const char* id) { return play->readState(std::string(id) + "selected"); };
+    auto raiseAll = [&] {
+        for (const char* id : cards) state().unsavedselected[*unsavedItemIndex(id)] = 1;
+    };
+    for (const char* id : cards) {
+        EXPECT_EQ(field(id), "0") << id << ": the room's selectnone gave it its first value";
+        EXPECT_EQ(play->readState(std::string(id) + "pickup"), "absent") << id;
+    }
+    raiseAll();
+    selectnone();
+    for (const char* id : cards) EXPECT_EQ(field(id), "0") << id;
+    hold("battery", 1);
+    raiseAll();
+    tapSlot(1);
+    EXPECT_EQ(value(Key::batteryselected), 1);
+    for (const char* id : cards) EXPECT_EQ(field(id), "0") << id << ": the battery's select check clears it";
+}
+
 TEST_F(SelectCheck, ItemsWithoutASelectCheckStayUnselected) {
     for (const char* id : {"greencard", "liftkey", "passcard", "purplecard"}) {
         SCOPED_TRACE(id);

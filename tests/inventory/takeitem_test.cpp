@@ -226,16 +226,28 @@ TEST_F(TakeItem, ExchangesInOneTap) {
     EXPECT_EQ(pickupSounds(), 1);
 }
 
-TEST_F(TakeItem, FullBarStillMarksTheItemHeldButWritesNoSlot) {
+TEST_F(TakeItem, AFullBarRefusesTheTakeAndTheItemStaysWhereItLies) {
     start();
     const std::vector<std::string> full{"scope",  "blaster", "chain", "purgegun", "powercrystal",
                                         "knife", "pliers",  "wrench", "magnet",  "tube"};
     hold(full);
-    takeitem("mirror");
+    int pictureRuns = 0;
+    EXPECT_FALSE(takeitem("mirror", [&] { ++pictureRuns; }));
     EXPECT_EQ(bar(), full);
-    EXPECT_EQ(flag("mirror", ItemFlag::pickup), 1);
-    EXPECT_EQ(stored("mirror", ItemFlag::remove), 1);
-    EXPECT_TRUE(ui().icon("mirror").visible());
+    EXPECT_EQ(storedBar(), full);
+    EXPECT_EQ(pictureRuns, 0);
+    for (ItemFlag f : {ItemFlag::pickup, ItemFlag::remove}) {
+        EXPECT_EQ(flag("mirror", f), 0);
+        EXPECT_EQ(stored("mirror", f), 0);
+    }
+    EXPECT_FALSE(ui().icon("mirror").visible());
+
+    // Once a slot is free again the same take goes through.
+    useupitem("chain");
+    EXPECT_TRUE(takeitem("mirror", [&] { ++pictureRuns; }));
+    EXPECT_EQ(slot(3), "mirror");
+    EXPECT_EQ(pictureRuns, 1);
+    EXPECT_EQ(stored("mirror", ItemFlag::pickup), 1);
 }
 
 TEST_F(TakeItem, ItemsWithoutSavedFlagsAreNeverGiven) {

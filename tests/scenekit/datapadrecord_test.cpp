@@ -30,6 +30,8 @@ protected:
         engine::newImage(view, "images/testroom.jpg", 480, 320).setPosition(240, 160);
         kit::DatapadRecord record(view, loadSound(kit::kDatapadSound));
         kit::hotspot(view, {240, 160, 100, 100}, [record]() mutable { record.record(Key::engdatapad, delayMs); });
+        // A second clue of the same scene, as the service window has two.
+        kit::hotspot(view, {420, 160, 100, 100}, [record]() mutable { record.record(Key::hallbvisordatapad, delayMs); });
         shown = record;
     }
 };
@@ -141,3 +143,35 @@ TEST_F(DatapadTest, AfterAGameResetTheNextTriggerRecordsAgain) {
 }
 
 }  // namespace
+
+TEST_F(DatapadTest, ASecondClueInOneVisitRecordsAtFullOpacity) {
+    struct Case {
+        const char* when;
+        int framesAfterFirst;
+    };
+    const Case cases[] = {
+        {"after the first has faded", 70},
+        {"while the first fades", 50},
+        {"before the first fades", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        open(0);
+        eng->tap(240, 160);
+        eng->frames(c.framesAfterFirst);
+        engine::stopChannel(0);
+        eng->tap(420, 160);
+        EXPECT_EQ(value(Key::hallbvisordatapad), 1);
+        EXPECT_TRUE(datapadPlaying());
+        EXPECT_TRUE(anim().visible());
+        EXPECT_FLOAT_EQ(anim().alpha(), 1);
+        EXPECT_EQ(ClueRoom::shown.animation().currentFrame(), 1);
+        eng->frames(35);  // its own 1200 ms at full opacity, whatever the first had left
+        EXPECT_FLOAT_EQ(anim().alpha(), 1);
+        eng->frames(16);
+        EXPECT_NEAR(anim().alpha(), 0.5f, 0.05f);
+        eng->frames(15);
+        EXPECT_FLOAT_EQ(anim().alpha(), 0);
+        TearDown();
+    }
+}

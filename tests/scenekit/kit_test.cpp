@@ -12,14 +12,19 @@
 #include "../shell/gamefixture.h"
 #include "engine/audio.h"
 #include "engine/display.h"
+#include "engine/particles.h"
 #include "engine/scene.h"
 #include "inventory/inventory.h"
 #include "inventory/items.h"
+#include "inventory/takeitem.h"
+#include "scenekit/counter.h"
 #include "scenekit/farview.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
 #include "scenekit/lights.h"
+#include "scenekit/particlefx.h"
 #include "scenekit/popup.h"
+#include "scenekit/timeline.h"
 #include "shell/interface.h"
 #include "shell/scenechange.h"
 #include "shell/state.h"
@@ -270,6 +275,50 @@ TEST_F(Kit, AGatedDoorTakesItsItemAndOpensInTheSameTap) {
     EXPECT_EQ(value(Key::transitioninprogress), 0);
 }
 
+TEST_F(Kit, ADoorWithItsOwnSoundAndFramesPlaysThoseInstead) {
+    FlickReel anim;
+    kit::TwoTapDoor door;
+    open([&](engine::Object view) {
+        anim = kit::reel(view, "images/testdoor", 1, 12, {240, 160, 100, 100});
+        anim.object().setVisible(false);
+        door = kit::TwoTapDoor({.animation = anim,
+                                .speed = 10,
+                                .channel = 3,
+                                .sound = engine::loadSound("sounds/bigdoor.mp3"),
+                                .frames = 9,
+                                .to = "elsewhere"});
+    });
+    eng->tap(240, 160);
+    EXPECT_EQ(engine::channelFile(3), "sounds/bigdoor.mp3");
+    EXPECT_FALSE(playing("sounds/door.mp3"));
+    eng->wait(1500);
+    EXPECT_EQ(anim.currentFrame(), 9);
+    EXPECT_FALSE(anim.stepping());
+}
+
+TEST_F(Kit, AHiddenHotspotTakesTapsInEitherHiddenForm) {
+    for (kit::Hidden form : {kit::Hidden::invisible, kit::Hidden::transparent}) {
+        int taps = 0, below = 0;
+        engine::Object pic;
+        open([&](engine::Object view) {
+            kit::hotspot(view, {240, 160, 480, 320}, [&] { ++below; });
+            pic = kit::hiddenHotspot(kit::picture(view, "images/compartment.jpg", {240, 160, 100, 100}), form,
+                                     [&] { ++taps; });
+        });
+        EXPECT_FALSE(pic.visible() && pic.alpha() > 0);
+        eng->tap(240, 160);
+        EXPECT_EQ(taps, 1);
+        EXPECT_EQ(below, 0);
+        // Shown later, it goes on taking them.
+        pic.setVisible(true);
+        pic.setAlpha(1);
+        eng->tap(240, 160);
+        EXPECT_EQ(taps, 2);
+        eng->tap(400, 160);
+        EXPECT_EQ(below, 1);
+    }
+}
+
 // ---------------------------------------------------------------- item use
 
 TEST_F(Kit, AnItemWorksOnlyOnTheHotspotThatAcceptsIt) {
@@ -366,6 +415,92 @@ TEST_F(Kit, AnItemPictureGivesItsItemWhileItsConditionHolds) {
     EXPECT_FALSE(pic.visible());
 }
 
+TEST_F(Kit, GivingAnItemFillsTheFirstHoleAndPlacesItsIconWithTheSound) {
+    hold({"wrench", "battery"});
+    useupitem("wrench");
+    int hidden = 0;
+    kit::giveitem("wire", [&] { ++hidden; });
+    EXPECT_EQ(slot(1), "wire");
+    EXPECT_EQ(box().get("items[1]").string(), "wire");
+    EXPECT_EQ(stored(Key::wirepickup), 1);
+    EXPECT_EQ(stored(Key::wireremove), 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(ui().icon("wire").visible());
+    EXPECT_EQ(ui().icon("wire").x(), kSlotX[0]);
+    EXPECT_TRUE(playing("sounds/pickup.mp3"));
+    // Held already: nothing changes and the scene's step does not run.
+    kit::giveitem("wire", [&] { ++hidden; });
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(slot(3), "none");
+}
+
+// A dripping pipe: the empty vial fills any number of times, the cutter
+// works once; one message for everything else, but not with the cutter held up.
+struct ChoiceCase {
+    const char* name;
+    int selectSlot;  // 0: nothing selected
+    bool cut;        // the cutter's use is done
+    int vials, cuts, refusals;
+};
+
+TEST_F(Kit, AHotspotOfSeveralItemsRunsTheSelectedOnesUseOrItsOneRefusal) {
+    const ChoiceCase cases[] = {
+        {"nothing selected", 0, false, 0, 0, 1},
+        {"another item", 3, false, 0, 0, 1},
+        {"the vial", 1, false, 1, 0, 0},
+        {"the cutter", 2, false, 0, 1, 0},
+        {"the vial after the cut", 1, true, 1, 0, 0},
+        {"nothing, after the cut", 0, true, 0, 0, 0},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSavedState();
+        hold({"emptyvial", "plasmacutter", "battery"});
+        if (c.cut) progress(Key::engpipecut, 1);
+        int vials = 0, cuts = 0, refusals = 0;
+        open([&](engine::Object view) {
+            kit::itemsHotspot(view, {240, 160, 100, 100},
+                              {.uses = {{.item = "emptyvial", .effect = [&] { ++vials; }},
+                                        {.item = "plasmacutter", .progress = Key::engpipecut, .effect = [&] { ++cuts; }}},
+                               .refusalWhen = [] { return !isOn(Key::engpipecut); },
+                               .refusal = [&] { ++refusals; }});
+        });
+        if (c.selectSlot) selectSlot(c.selectSlot);
+        eng->tap(240, 160);
+        EXPECT_EQ(vials, c.vials);
+        EXPECT_EQ(cuts, c.cuts);
+        EXPECT_EQ(refusals, c.refusals);
+        if (c.vials) {
+            EXPECT_EQ(slot(1), "none");
+            EXPECT_EQ(value(Key::emptyvialselected), 0);
+            EXPECT_FALSE(ui().uiselect.visible());
+        }
+        if (c.cuts) {
+            EXPECT_EQ(stored(Key::engpipecut), 1);
+            EXPECT_EQ(stored(Key::plasmacutterpickup), 0);
+        }
+        // A refused item stays selected.
+        if (c.refusals && c.selectSlot) {
+            EXPECT_EQ(value(Key::batteryselected), 1);
+        }
+    }
+}
+
+TEST_F(Kit, WithAFullBarAnItemPictureStaysAndNothingSounds) {
+    hold({"scope", "blaster", "chain", "purgegun", "powercrystal", "knife", "pliers", "wrench", "magnet", "tube"});
+    engine::stopChannel(0);
+    engine::Object pic;
+    open([&](engine::Object view) {
+        pic = kit::itemPicture(view, "battery", "images/battery_pickup.jpg", {240, 160, 100, 100}, [] { return true; });
+    });
+    eng->tap(240, 160);
+    EXPECT_TRUE(pic.visible());
+    EXPECT_EQ(stored(Key::batterypickup), 0);
+    EXPECT_EQ(stored(Key::batteryremove), 0);
+    EXPECT_FALSE(ui().icon("battery").visible());
+    EXPECT_FALSE(playing("sounds/pickup.mp3"));
+}
+
 // ---------------------------------------------------------------- popup
 
 TEST_F(Kit, APopupShowsFadesInAndHidesAtOnceAfterItsDelay) {
@@ -416,6 +551,107 @@ TEST_F(Kit, ShowingAgainCountsTheDelayFromTheLastShow) {
     eng->frames(1);  // 2000 ms after the second
     EXPECT_FALSE(popup.shown());
     EXPECT_EQ(popup.text().alpha(), 0);
+}
+
+// ---------------------------------------------------------------- timelines
+
+TEST_F(Kit, ATimelineRunsEachStepAtItsTimeAndStopsWhenTheSceneIsLeft) {
+    std::vector<std::pair<int, double>> ran;
+    auto mark = [&](int n) { return [&ran, n] { ran.emplace_back(n, engine::nowMs()); }; };
+    double start = 0;
+    open([&](engine::Object) {});
+    start = engine::nowMs();
+    kit::timeline("run", {{0, mark(1)}, {400, mark(2)}, {400, mark(3)}, {1000, mark(4)}, {3000, mark(5)}});
+    ASSERT_EQ(ran.size(), 1u);  // at once, in the same tap
+    eng->wait(1000);
+    ASSERT_EQ(ran.size(), 4u);
+    EXPECT_EQ(ran[1].first, 2);
+    EXPECT_EQ(ran[2].first, 3);  // same time, in table order
+    EXPECT_NEAR(ran[1].second - start, 400, 34);
+    EXPECT_NEAR(ran[3].second - start, 1000, 34);
+    EXPECT_TRUE(timerStash().holds("run"));
+    engine::gotoScene("elsewhere");
+    eng->wait(3000);
+    EXPECT_EQ(ran.size(), 4u);
+}
+
+TEST_F(Kit, ATimelineCanStartItselfAgainFromItsLastStep) {
+    int passes = 0;
+    bool goOn = true;
+    std::function<void()> pass;
+    open([&](engine::Object) {});
+    pass = [&] {
+        ++passes;
+        kit::timeline("drip", {{500, {}}, {1000, [&] {
+                                   if (goOn) pass();
+                               }}});
+    };
+    pass();
+    eng->wait(3100);
+    EXPECT_EQ(passes, 4);
+    goOn = false;
+    eng->wait(3000);
+    EXPECT_EQ(passes, 4);
+}
+
+// ---------------------------------------------------------------- saved counters
+
+TEST_F(Kit, ASavedCounterStepsRoundItsRangeAndSavesEachStep) {
+    kit::SavedCounter level(Key::engbarlevel, 1, 4);
+    EXPECT_EQ(level.value(), 1);
+    const int expected[] = {2, 3, 4, 1, 2};
+    for (int e : expected) {
+        EXPECT_EQ(level.step(), e);
+        EXPECT_EQ(value(Key::engbarlevel), e);
+        EXPECT_EQ(stored(Key::engbarlevel), e);
+    }
+    level.set(4);
+    EXPECT_EQ(stored(Key::engbarlevel), 4);
+    level.set(7);
+    EXPECT_EQ(level.value(), 4);
+    // One that names no key touches none.
+    kit::SavedCounter none;
+    none.step();
+    none.set(1);
+    EXPECT_EQ(none.value(), 1);
+    EXPECT_EQ(value(Key::titleintrodone), 0);
+}
+
+TEST_F(Kit, ACounterOutsideItsRangeReadsAsNewGameAndIsWrittenBack) {
+    struct Case {
+        double saved;
+        int reads;
+    };
+    // The rotater's stops of a three-stop puzzle over a key that allows 1 to 4.
+    const Case cases[] = {{1, 1}, {3, 3}, {4, 1}, {0, 1}, {2.5, 1}, {-3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        setState(Key::engrotaterposition, c.saved);
+        kit::SavedCounter stop(Key::engrotaterposition, 1, 3);
+        EXPECT_EQ(stop.value(), c.reads);
+        EXPECT_EQ(value(Key::engrotaterposition), c.reads);
+        if (c.saved != c.reads) {
+            EXPECT_EQ(stored(Key::engrotaterposition), c.reads);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- particles
+
+TEST_F(Kit, AScenesPresetsAreCleanedUpWhenItIsLeftWithoutAskingForIt) {
+    open([&](engine::Object view) {
+        kit::sparkfx(view, {.x = 219, .y = 103}).start();
+        kit::explosionfx(view, {.x = 281, .y = 197});
+    });
+    eng->wait(300);
+    ASSERT_GT(engine::particles::liveParticles(), 0);
+    engine::gotoScene("elsewhere");
+    EXPECT_EQ(engine::particles::liveParticles(), 0);
+    for (const char* n : {"flareE1", "normalsparkE1", "explosionE1"})
+        EXPECT_EQ(engine::particles::status(n), engine::particles::Status::Absent) << n;
+    // The next room builds under the same names.
+    open([&](engine::Object view) { kit::sparkfx(view, {.x = 216, .y = 128}); });
+    EXPECT_EQ(engine::particles::status("normalsparkE1"), engine::particles::Status::Stopped);
 }
 
 // ---------------------------------------------------------------- far views

@@ -40,7 +40,8 @@ public:
 
   // Opens the store `name` (file "<name>.json") in folder `dir`, creating the
   // folder if needed. Never throws on file content: a file that is not a JSON
-  // object is moved aside to "<name>.json.damaged-<n>" and the store starts
+  // object, or no regular file at all (a folder, a pipe), is moved aside
+  // without being waited on to "<name>.json.damaged-<n>" and the store starts
   // empty; entries that are neither number nor string are dropped. A leftover
   // temporary file from an interrupted save is removed, never loaded.
   static Store open(const std::filesystem::path& dir, std::string_view name);

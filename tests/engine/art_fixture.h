@@ -1,0 +1,119 @@
+#pragma once
+// Art made by a test: a temporary folder of pictures drawn pixel by pixel,
+// and the whole stage drawn by the software renderer, one pixel a point.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/testing.h"
+#include "../../engine/src/runtime.h"
+
+namespace art {
+
+namespace fs = std::filesystem;
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 255;
+};
+
+class Folder {
+public:
+    Folder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() / ("engine-art-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+                                            "-" + info->name() + "-" + std::to_string(counter++));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "images");
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const fs::path& dir() const { return dir_; }
+    engine::testing::Options options() const {
+        engine::testing::Options o;
+        o.assetsDir = dir_;
+        return o;
+    }
+
+    // A PNG of w x h whose pixel (x, y) is `at(x, y)`.
+    void png(const std::string& file, int w, int h, const std::function<Rgba(int, int)>& at) const {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgba c = at(x, y);
+                static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] =
+                    SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
+                                static_cast<Uint8>(c.a));
+            }
+        ASSERT_EQ(IMG_SavePNG(s, (dir_ / file).string().c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+    void filled(const std::string& file, int w, int h, Rgba c) const {
+        png(file, w, h, [c](int, int) { return c; });
+    }
+    void bytes(const std::string& file, const std::string& content) const {
+        std::ofstream(dir_ / file, std::ios::binary) << content;
+    }
+
+private:
+    fs::path dir_;
+};
+
+// The stage as the window would show it, at one pixel a point; the renderer
+// lives as long as the screen, as a window's does.
+class Screen {
+public:
+    Screen() {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 480, 320, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    }
+    ~Screen() {
+        engine::detail::dropRendererCache(renderer_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    Screen& draw() {
+        engine::detail::renderFrame(renderer_, engine::detail::Runtime::get(), engine::detail::Viewport::fit(480, 320));
+        SDL_RenderPresent(renderer_);
+        return *this;
+    }
+
+    Rgba at(int x, int y) const {
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(static_cast<const Uint32*>(surface_->pixels)[y * (surface_->pitch / 4) + x], surface_->format, &r, &g,
+                    &b, &a);
+        return {r, g, b, a};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+// The same colour, give or take rounding.
+inline bool looksLike(Rgba got, Rgba want) {
+    auto close = [](int a, int b) { return a - b <= 3 && b - a <= 3; };
+    return close(got.r, want.r) && close(got.g, want.g) && close(got.b, want.b);
+}
+
+inline std::ostream& operator<<(std::ostream& o, const Rgba& c) {
+    return o << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+}  // namespace art

@@ -1,0 +1,196 @@
+// Masks: a masked object shows with its mask's brightness as opacity and
+// takes touches only where the mask is bright, so what lies beneath the dark
+// part of a frame-shaped mask shows and is reached by a tap there.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "art_fixture.h"
+#include "engine/display.h"
+#include "engine/testing.h"
+#include "../../engine/src/render_internal.h"
+
+using namespace engine;
+using art::Rgba;
+
+namespace {
+
+constexpr Rgba kRed{255, 0, 0}, kBlue{0, 0, 255};
+
+// A case 40 x 40 around a dark window of 20 x 20, like a terminal's.
+void writeFrameMask(const art::Folder& f, const std::string& file) {
+    f.png(file, 40, 40, [](int x, int y) {
+        const bool window = x >= 10 && x < 30 && y >= 10 && y < 30;
+        return window ? Rgba{0, 0, 0} : Rgba{255, 255, 255};
+    });
+}
+
+// Records which listener a tap reached.
+struct Taps {
+    std::vector<std::string> log;
+    TouchListener as(std::string name) {
+        return [this, name](const TouchEvent& e) {
+            if (e.phase == TouchPhase::Began) log.push_back(name);
+            return true;
+        };
+    }
+    std::string tap(engine::testing::HeadlessEngine& eng, float x, float y) {
+        log.clear();
+        eng.tap(x, y);
+        return log.empty() ? "nothing" : log.front();
+    }
+};
+
+// A blue target beneath a red masked object, both 40 x 40 at (100, 100).
+struct MaskedOverBlue {
+    art::Folder folder;
+    std::unique_ptr<engine::testing::HeadlessEngine> eng;
+    Taps taps;
+    Object beneath;
+    explicit MaskedOverBlue(const std::function<void(const art::Folder&)>& writeArt) {
+        folder.filled("images/red.png", 40, 40, kRed);
+        writeArt(folder);
+        eng = std::make_unique<engine::testing::HeadlessEngine>(folder.options());
+        beneath = newRect({}, 100, 100, 40, 40, Color{0, 0, 1});
+        beneath.setTouchListener(taps.as("beneath"));
+    }
+};
+
+}  // namespace
+
+TEST(Masks, TheDarkPartOfAFrameShowsAndPassesTapsToWhatLiesBeneath) {
+    struct Case {
+        const char* name;
+        std::function<Object()> make;  // the red object, masked by the frame
+    };
+    const Case cases[] = {
+        {"a picture",
+         [] {
+             Object o = newImage({}, "images/red.png", 40, 40);
+             o.setPosition(100, 100);
+             o.setMask("images/frame.png", 40, 40, 100, 100);
+             return o;
+         }},
+        {"a rectangle",
+         [] {
+             Object o = newRect({}, 100, 100, 40, 40, Color{1, 0, 0});
+             o.setMask("images/frame.png", 40, 40, 100, 100);
+             return o;
+         }},
+        {"a group of frames at opacity 0 taking touches, as a door is",
+         [] {
+             Object g = newGroup();
+             g.setPosition(100, 100);
+             newImage(g, "images/red.png", 40, 40);
+             newImage(g, "images/red.png", 40, 40).setVisible(false);
+             g.setMask("images/frame.png", 40, 40, 100, 100);
+             g.setAlpha(0);
+             g.setHitTestable(true);
+             return g;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaskedOverBlue s([](const art::Folder& f) { writeFrameMask(f, "images/frame.png"); });
+        Object masked = c.make();
+        masked.setTouchListener(s.taps.as("masked"));
+        EXPECT_EQ(s.taps.tap(*s.eng, 100, 100), "beneath");
+        EXPECT_EQ(s.taps.tap(*s.eng, 85, 85), "masked");
+        EXPECT_EQ(s.taps.tap(*s.eng, 118, 100), "masked");
+        EXPECT_EQ(s.taps.tap(*s.eng, 109, 100), "beneath");
+        if (masked.alpha() == 0) masked.setAlpha(1);
+        art::Screen screen;
+        screen.draw();
+        EXPECT_PRED2(art::looksLike, screen.at(100, 100), kBlue);
+        EXPECT_PRED2(art::looksLike, screen.at(109, 109), kBlue);
+        EXPECT_PRED2(art::looksLike, screen.at(85, 85), kRed);
+        EXPECT_PRED2(art::looksLike, screen.at(118, 100), kRed);
+        EXPECT_PRED2(art::looksLike, screen.at(100, 81), kRed);
+    }
+}
+
+TEST(Masks, BrightnessIsOpacityAndAtLeastHalfTakesTouches) {
+    struct Case {
+        int level;
+        const char* tapReaches;
+    };
+    const Case cases[] = {{0, "beneath"}, {64, "beneath"}, {127, "beneath"}, {128, "masked"}, {191, "masked"}, {255, "masked"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        MaskedOverBlue s([&](const art::Folder& f) { f.filled("images/grey.png", 8, 8, Rgba{c.level, c.level, c.level}); });
+        Object o = newImage({}, "images/red.png", 40, 40);
+        o.setPosition(100, 100);
+        o.setMask("images/grey.png", 40, 40, 100, 100);
+        o.setTouchListener(s.taps.as("masked"));
+        EXPECT_EQ(s.taps.tap(*s.eng, 100, 100), c.tapReaches);
+        art::Screen screen;
+        EXPECT_PRED2(art::looksLike, screen.draw().at(100, 100), (Rgba{c.level, 0, 255 - c.level}));
+    }
+}
+
+TEST(Masks, AMaskWithoutItsPictureShowsAllOfItsRectangle) {
+    // The game plays without art: a missing mask hides only what lies outside it.
+    MaskedOverBlue s([](const art::Folder&) {});
+    Object o = newImage({}, "images/red.png", 60, 60);
+    o.setPosition(100, 100);
+    o.setMask("images/missing_mask.png", 40, 40, 100, 100);
+    o.setTouchListener(s.taps.as("masked"));
+    EXPECT_EQ(s.taps.tap(*s.eng, 100, 100), "masked");
+    EXPECT_EQ(s.taps.tap(*s.eng, 117, 83), "masked");
+    EXPECT_EQ(s.taps.tap(*s.eng, 125, 100), "nothing");
+    art::Screen screen;
+    screen.draw();
+    EXPECT_PRED2(art::looksLike, screen.at(100, 100), kRed);
+    EXPECT_PRED2(art::looksLike, screen.at(117, 83), kRed);
+    EXPECT_PRED2(art::looksLike, screen.at(125, 100), (Rgba{0, 0, 0}));
+}
+
+TEST(Masks, AMissingPictureShowsItsPlaceholderThroughTheMask) {
+    MaskedOverBlue s([](const art::Folder& f) { writeFrameMask(f, "images/frame.png"); });
+    Object o = newImage({}, "images/missing.png", 40, 40);
+    o.setPosition(100, 100);
+    o.setMask("images/frame.png", 40, 40, 100, 100);
+    art::Screen screen;
+    screen.draw();
+    EXPECT_PRED2(art::looksLike, screen.at(100, 100), kBlue);
+    EXPECT_FALSE(art::looksLike(screen.at(84, 100), kBlue));
+    EXPECT_FALSE(art::looksLike(screen.at(84, 100), Rgba{0, 0, 0}));
+}
+
+TEST(Masks, AMaskedPictureIsMadeOnceAndAgainOnlyWhenItMovesUnderItsMask) {
+    MaskedOverBlue s([](const art::Folder& f) { writeFrameMask(f, "images/frame.png"); });
+    // A lid that slides aside with its mask, inside a group of its own.
+    Object lid = newGroup();
+    lid.setPosition(100, 100);
+    newImage(lid, "images/red.png", 40, 40).setMask("images/frame.png", 40, 40, 0, 0);
+    // A picture whose mask stays where it is.
+    Object pane = newImage({}, "images/red.png", 40, 40);
+    pane.setPosition(300, 100);
+    pane.setMask("images/frame.png", 40, 40, 300, 100);
+
+    art::Screen screen;
+    const long long before = detail::maskedPicturesMade();
+    for (int i = 0; i < 5; ++i) screen.draw();
+    EXPECT_EQ(detail::maskedPicturesMade() - before, 2);
+
+    lid.setX(200);
+    lid.setAlpha(0.5f);
+    pane.setAlpha(0.5f);
+    screen.draw();
+    EXPECT_EQ(detail::maskedPicturesMade() - before, 2);
+    lid.setAlpha(1);
+    pane.setAlpha(1);
+    EXPECT_PRED2(art::looksLike, screen.draw().at(200, 100), (Rgba{0, 0, 0}));
+    EXPECT_PRED2(art::looksLike, screen.at(185, 100), kRed);
+
+    // Moved 10 points right under its mask, the pane's left edge leaves the mask's frame.
+    pane.setX(310);
+    screen.draw();
+    EXPECT_EQ(detail::maskedPicturesMade() - before, 3);
+    EXPECT_PRED2(art::looksLike, screen.at(285, 100), (Rgba{0, 0, 0}));
+    EXPECT_PRED2(art::looksLike, screen.at(295, 100), (Rgba{0, 0, 0}));
+    EXPECT_PRED2(art::looksLike, screen.at(315, 100), kRed);
+}

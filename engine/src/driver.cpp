@@ -161,7 +161,8 @@ bool seen(const Node& n, float& alpha) {
     return alpha > 0;
 }
 
-bool onScreen(const Node& n) {
+// The screen-space bounding box of a node's content.
+testing::TouchTarget screenBox(const Node& n) {
     float x0, y0, x1, y1;
     n.contentRect(x0, y0, x1, y1);
     const Affine w = n.worldTransform();
@@ -170,9 +171,13 @@ bool onScreen(const Node& n) {
     w.apply(x1, y0, px[1], py[1]);
     w.apply(x1, y1, px[2], py[2]);
     w.apply(x0, y1, px[3], py[3]);
-    const float minx = std::min({px[0], px[1], px[2], px[3]}), maxx = std::max({px[0], px[1], px[2], px[3]});
-    const float miny = std::min({py[0], py[1], py[2], py[3]}), maxy = std::max({py[0], py[1], py[2], py[3]});
-    return maxx > 0 && minx < kScreenWidth && maxy > 0 && miny < kScreenHeight;
+    return {std::min({px[0], px[1], px[2], px[3]}), std::min({py[0], py[1], py[2], py[3]}),
+            std::max({px[0], px[1], px[2], px[3]}), std::max({py[0], py[1], py[2], py[3]})};
+}
+
+bool onScreen(const Node& n) {
+    const auto b = screenBox(n);
+    return b.x1 > 0 && b.x0 < kScreenWidth && b.y1 > 0 && b.y0 < kScreenHeight;
 }
 
 void walkTree(const Node& n, const std::function<void(const Node&)>& fn) {
@@ -199,18 +204,9 @@ void collectTargets(const Node& n, bool shown, std::vector<testing::TouchTarget>
         return;
     }
     if (!n.listener || !(shown || n.hitTestable) || n.kind == NodeKind::Custom) return;
-    float x0, y0, x1, y1;
-    n.contentRect(x0, y0, x1, y1);
-    const Affine w = n.worldTransform();
-    float px[4], py[4];
-    w.apply(x0, y0, px[0], py[0]);
-    w.apply(x1, y0, px[1], py[1]);
-    w.apply(x1, y1, px[2], py[2]);
-    w.apply(x0, y1, px[3], py[3]);
-    testing::TouchTarget t{std::max(0.0f, std::min({px[0], px[1], px[2], px[3]})),
-                           std::max(0.0f, std::min({py[0], py[1], py[2], py[3]})),
-                           std::min(kScreenWidth, std::max({px[0], px[1], px[2], px[3]})),
-                           std::min(kScreenHeight, std::max({py[0], py[1], py[2], py[3]}))};
+    const auto b = screenBox(n);
+    const testing::TouchTarget t{std::max(0.0f, b.x0), std::max(0.0f, b.y0), std::min(kScreenWidth, b.x1),
+                                 std::min(kScreenHeight, b.y1)};
     if (t.x1 > t.x0 && t.y1 > t.y0) out.push_back(t);
 }
 

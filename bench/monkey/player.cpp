@@ -69,10 +69,12 @@ public:
             auto down = curtain(player);
             if (!down) {
                 idleChecked_ = true;
+                pendingSince_.reset();
             } else if (!pendingSince_) {
                 pendingSince_ = idleMs_;
             } else if (idleMs_ >= *pendingSince_ + kGraceMs) {
                 idleChecked_ = true;
+                pendingSince_.reset();
                 return down;
             }
         }

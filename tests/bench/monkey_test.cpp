@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/display.h"
 #include "engine/scene.h"
 #include "engine/testing.h"
+#include "engine/time.h"
 #include "inventory/items.h"
 #include "shell/interface.h"
 #include "shell/scenecontract.h"
@@ -179,6 +181,43 @@ TEST_F(MonkeyTest, APlayWithoutFaultsPassesInItsChildToo) {
     EXPECT_FALSE(r.failed) << monkey::report(o, r);
     EXPECT_EQ(r.steps, 300);
     EXPECT_GT(r.visited.size(), 1u);
+}
+
+// A room whose curtain passes by itself, for 0.6 s every 5 s, as a scene
+// that changes on its own clock would: no fault, and the play goes on.
+class PassingCurtainRoom : public FaultyRoom {
+public:
+    PassingCurtainRoom() : FaultyRoom([] {}) {}
+    void create(engine::Object view) override {
+        FaultyRoom::create(view);
+        engine::onEveryFrame([] {
+            const long long ms = static_cast<long long>(engine::nowMs()) % 5000;
+            game::ui().transitionfade.setAlpha(ms >= 4400 ? 1.0f : 0.0f);
+        });
+    }
+};
+
+class GameWithPassingCurtain : public game::TalvexGame {
+public:
+    void start() override {
+        game::TalvexGame::start();
+        engine::registerScene("faultyroom", [] { return std::make_unique<PassingCurtainRoom>(); });
+    }
+};
+
+TEST_F(MonkeyTest, ACurtainThatPassesByItselfIsNoFaultAndThePlayGoesOn) {
+    monkey::Options o = options([] {});
+    o.makeGame = [] { return std::make_unique<GameWithPassingCurtain>(); };
+    o.scenes = {"faultyroom"};
+    o.steps = 4000;
+    std::vector<std::string> lines;
+    o.onLine = [&](const std::string& line) { lines.push_back(line); };
+    const monkey::Result r = monkey::play(o);
+    EXPECT_FALSE(r.failed) << monkey::report(o, r);
+    // It looked again after the curtain had passed, and then played on.
+    const auto looked = std::find(lines.begin(), lines.end(), "wait 1500");
+    ASSERT_NE(looked, lines.end());
+    EXPECT_GT(std::count_if(looked, lines.end(), [](const std::string& l) { return l.rfind("tap ", 0) == 0; }), 100);
 }
 
 TEST_F(MonkeyTest, ThePlayerRefusesASceneThatDoesNotExist) {

@@ -1,20 +1,20 @@
 #include "monkey/player.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,7 +244,9 @@ public:
         }
         if (r < 88.5) return "event exit";
         if (r < 89) return "restart";
-        if (r < (away ? 99.0 : 94.0) && !pool_.empty()) return "goto " + pool_[static_cast<std::size_t>(between(0, static_cast<int>(pool_.size()) - 1))];
+        // Away from the scenes it was given, it jumps back to them soon.
+        if (r < (away ? 99.0 : 94.0) && !pool_.empty())
+            return "goto " + pool_[static_cast<std::size_t>(between(0, static_cast<int>(pool_.size()) - 1))];
         return "wait " + std::to_string(between(0, 400));
     }
 

@@ -13,6 +13,7 @@
 #include "shell/scenes.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 #include "shell/translations.h"
 
 namespace game {
@@ -60,6 +61,14 @@ private:
         tallphoneshift({{back_, 267}});
 
         if (auto hint = currenthint()) show(*hint);
+        // Each stage shows with its own progress; the text check sees them all.
+        // A stage of one line shows the screen as it comes up, without the line below.
+        for (const HintStage& s : hintstages())
+            textstate(top_, [this, &s] {
+                mid_.setAlpha(0);
+                midCheck_.setAlpha(0);
+                show(HintView{&s});
+            });
     }
 
     void show(const HintView& hint) {

@@ -61,7 +61,8 @@ void tallphoneshift(std::initializer_list<std::pair<engine::Object, float>> tall
 namespace {
 
 void glowHalf(std::shared_ptr<GlowSpec> s, bool fadeIn) {
-    if (s->keepGoing && !s->keepGoing()) return;
+    // Asked only before a fade-in, so a glow that stops ends dark.
+    if (fadeIn && s->keepGoing && !s->keepGoing()) return;
     const float target = fadeIn ? 1.0f : 0.0f;
     const std::string& key = fadeIn ? s->inKey : s->outKey;
     for (auto& f : s->followers) engine::transitionTo(f, engine::Prop::Alpha, target, s->halfMs);

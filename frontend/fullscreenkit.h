@@ -43,7 +43,7 @@ struct GlowSpec {
     std::vector<engine::Object> followers{};
     double halfMs = 500;
     FirstHalf first = FirstHalf::in;
-    std::function<bool()> keepGoing{};  // checked before each half; empty: always
+    std::function<bool()> keepGoing{};  // checked before each fade-in, so it stops dark; empty: always
     std::string inKey = "glowin", outKey = "glowout";
 };
 // Endless fade-in / fade-out; the lead's completions drive the followers too.

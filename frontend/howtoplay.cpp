@@ -12,6 +12,7 @@
 #include "shell/scenes.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 #include "shell/translations.h"
 
 namespace game {
@@ -83,6 +84,7 @@ class HowToPlay : public FullScreen {
 
         pageOneCycle();
         tallphoneshift({{backIcon_, 267}, {next_, 267}});
+        for (std::size_t p = 1; p < std::size(kPages); ++p) textstate(line1_, [this] { turnPage(); });
     }
 
     void onEnter() override {

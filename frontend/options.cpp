@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/display.h"
@@ -13,6 +14,7 @@
 #include "shell/scenes.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 #include "shell/translations.h"
 
 namespace game {
@@ -55,13 +57,16 @@ constexpr Switch kSwitches[] = {
 };
 
 // The translated labels under the two buttons, shown outside English only.
+// The confirmation box covers the language button and the upper half of its
+// label, so that label steps aside while the box is open.
 struct Caption {
     TextKey key;
     float x, y;
+    bool underBox;
 };
 constexpr Caption kButtonCaptions[] = {
-    {TextKey("Language"), 240, 212},
-    {TextKey("Reset Game"), 240, 261},
+    {TextKey("Language"), 240, 212, true},
+    {TextKey("Reset Game"), 240, 261, false},
 };
 
 bool changeRunning() { return value(Key::transitioninprogress) != 0; }
@@ -120,7 +125,10 @@ class Options : public FullScreen {
             engine::nameObject(std::string(v.row->name) + "state", v.state);
             texts.push_back(v.state);
         }
-        for (const Caption& c : kButtonCaptions) texts.push_back(engine::newText(view, tr(c.key, lang), c.x, c.y, kTextSize));
+        for (const Caption& c : kButtonCaptions) {
+            texts.push_back(engine::newText(view, tr(c.key, lang), c.x, c.y, kTextSize));
+            if (c.underBox) underBox_.push_back(texts.back());
+        }
 
         box_ = engine::newImage(view, "images/areyousurebox.jpg", 214, 120);
         box_.setPosition(240, 160);
@@ -142,6 +150,15 @@ class Options : public FullScreen {
             for (engine::Object t : texts) t.setVisible(false);
         showState(switches_[1]);
         showState(switches_[0]);
+
+        // What shows only after taps: the other wording of each switch, the box, its last message.
+        for (SwitchView& v : switches_)
+            textstate(v.state, [this, &v] { showState(v, value(v.row->key) == 1 ? 0 : 1); });
+        textstate(message_, [this] { askReset(); });
+        textstate(message_, [this] {
+            askReset();
+            showLoading();
+        });
     }
 
     void onEnter() override {
@@ -179,8 +196,8 @@ class Options : public FullScreen {
         showState(v);
     }
 
-    void showState(SwitchView& v) {
-        const double now = value(v.row->key);
+    void showState(SwitchView& v) { showState(v, value(v.row->key)); }
+    void showState(SwitchView& v, double now) {
         v.on.setVisible(now == 1);
         v.off.setVisible(now == 0);
         if (now == 1) v.state.setText(tr("On", state().language));
@@ -191,29 +208,36 @@ class Options : public FullScreen {
         engine::play(resetConfirm_);
         message_.setText(tr("Are you sure?", state().language));
         for (engine::Object o : {box_, message_, yes_, no_}) o.setAlpha(1);
+        for (engine::Object o : underBox_) o.setAlpha(0);
         boxOpen_ = true;
     }
 
     void closeBox() {
         engine::play(switch_);
         for (engine::Object o : {box_, message_, yes_, no_}) o.setAlpha(0);
+        for (engine::Object o : underBox_) o.setAlpha(1);
         boxOpen_ = false;
     }
 
     // The box stays open until the screen is left, so nothing else takes a tap.
     void confirmReset() {
         engine::play(switch_);
+        showLoading();
+        newgamereset();
+        fadetoscene("title", "onhangarshuttleStart");
+    }
+
+    void showLoading() {
         message_.setText(tr("Loading...", state().language));
         yes_.setAlpha(0);
         no_.setAlpha(0);
-        newgamereset();
-        fadetoscene("title", "onhangarshuttleStart");
     }
 
     bool boxOpen_ = false;
     engine::Sound back_, switch_, resetConfirm_;
     std::array<SwitchView, std::size(kSwitches)> switches_{};
     engine::Object languageButton_, resetButton_, box_, message_, yes_, no_, backIcon_;
+    std::vector<engine::Object> underBox_;
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ struct LanguageButton {
     const char* name;
     float shadowX, shadowY;  // the white name sits 2 right and 1 up
 };
+constexpr float kNameLineSpacing = 26;
 constexpr LanguageButton kButtons[] = {
     {"en", 126, 130, "English", 137, 134},
     {"es", 240, 130, "español", 250, 134},
@@ -49,9 +50,10 @@ class OptionsLanguage : public FullScreen {
                 engine::nameObject("langhighlight", highlight_);
             }
         }
+        // At the font's own spacing a name's descenders (the g of "English") fall out of its box.
         for (const LanguageButton& b : kButtons) {
-            engine::newTextBox(view, b.name, b.shadowX, b.shadowY, 100, 30, 22, engine::Color{0, 0, 0});
-            engine::newTextBox(view, b.name, b.shadowX + 2, b.shadowY - 1, 100, 30, 22);
+            engine::newTextBox(view, b.name, b.shadowX, b.shadowY, 100, 30, 22, engine::Color{0, 0, 0}).setLineSpacing(kNameLineSpacing);
+            engine::newTextBox(view, b.name, b.shadowX + 2, b.shadowY - 1, 100, 30, 22).setLineSpacing(kNameLineSpacing);
         }
         heading_ = engine::newText(view, tr("Language", state().language), 240, 93, 16);
         engine::nameObject("langheading", heading_);

@@ -8,6 +8,7 @@
 #include "inventory/selectcheck.h"
 #include "shell/interface.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 
 namespace game {
 
@@ -49,6 +50,11 @@ void attachIconHandlers() {
             case IconHandler::starChart: ui().icons[i].setTouchListener(starcharticontouch); break;
         }
     }
+}
+
+void captionsteps() {
+    for (const ItemInfo& item : items())
+        if (item.selectable()) textstate(ui().itemtext, [&item] { showcaption(item); });
 }
 
 }  // namespace game

@@ -10,6 +10,14 @@
 
 namespace game {
 
+// The caption band and the item's caption in the player's language.
+void showcaption(const ItemInfo& item) {
+    auto& u = ui();
+    u.selecttextbg.setVisible(true);
+    u.itemtext.setText(tr(item.caption, state().language));
+    u.itemtext.setAlpha(1);
+}
+
 void selectcheck(std::string_view itemId) {
     const ItemInfo* item = findItem(itemId);
     if (!item || !item->selectable()) return;
@@ -18,9 +26,7 @@ void selectcheck(std::string_view itemId) {
     auto& u = ui();
     u.uiselect.setVisible(true);
     if (value(*own) == 0) {
-        u.selecttextbg.setVisible(true);
-        u.itemtext.setText(tr(item->caption, state().language));
-        u.itemtext.setAlpha(1);
+        showcaption(*item);
         engine::play(sounds().selectsound);
         setState(*own, 1);
         for (const ItemInfo& other : items()) {

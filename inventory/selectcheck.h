@@ -14,4 +14,10 @@ void selectcheck(std::string_view itemId);
 // Gives the 52 selectable icons their touch handlers; start-up runs it once.
 void attachIconHandlers();
 
+struct ItemInfo;
+// Shows the band and the item's caption, as its select check does.
+void showcaption(const ItemInfo& item);
+// One step per caption for the text check (shell/textstates.h); start-up runs it once.
+void captionsteps();
+
 }  // namespace game

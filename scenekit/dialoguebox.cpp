@@ -10,12 +10,14 @@
 #include "shell/scenechange.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 
 namespace game::kit {
 
 namespace {
 
 constexpr float kPortraitX = 62, kArrowX = 416, kTextX = 242;
+constexpr float kLineSpacing = 15;  // at 12 points
 constexpr float kArrowW = 44, kArrowH = 49, kArrowSmallW = 35, kArrowSmallH = 39;
 
 struct RowPlace {
@@ -154,6 +156,8 @@ DialogueBox::DialogueBox(engine::Object view, DialogueSpec spec) : s_(std::make_
     const TextKey first = s.spec.lines.empty() ? TextKey() : s.spec.lines.front().text;
     s.text = engine::newTextBox(view, first.empty() ? std::string() : tr(first, state().language), kTextX, row.text,
                                 272, 49, size, kTextColor);
+    // The font's own spacing fits only two lines in the box; three fit at this one.
+    s.text.setLineSpacing(kLineSpacing * size / 12);
     s.text.setAlpha(0);
 
     // Names for the test driver; the latest dialogue box holds them.
@@ -184,6 +188,14 @@ DialogueBox::DialogueBox(engine::Object view, DialogueSpec spec) : s_(std::make_
                     {s.backLock, kBackLockTallY}});
     for (auto& p : s.portraits) tallphoneshift({{p, row.boxTall}});
     s.showLine();
+    for (const DialogueLine& l : s.spec.lines)
+        textstate(s.text, [weak = std::weak_ptr<State>(s_), step = l.step] {
+            auto self = weak.lock();
+            if (!self) return;
+            setState(self->spec.counter, step);
+            setState(self->spec.active, 1);
+            self->showLine();
+        });
 
     PulseMember arrow;
     arrow.image = s.arrow;

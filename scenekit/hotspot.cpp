@@ -39,7 +39,9 @@ std::vector<engine::Object> pictures(engine::Object view, std::span<const Pictur
 
 FlickReel reel(engine::Object view, std::string_view stem, int first, int last, Area a, std::string_view ext) {
     std::vector<std::string> files;
-    for (int n = first; n <= last; ++n) files.push_back(std::string(stem) + std::to_string(n) + std::string(ext));
+    const int step = first <= last ? 1 : -1;
+    for (int n = first; n != last + step; n += step)
+        files.push_back(std::string(stem) + std::to_string(n) + std::string(ext));
     FlickReel r = FlickReel::newAnim(view, std::move(files), a.w, a.h);
     r.object().setPosition(a.x, a.y);
     return r;
@@ -88,14 +90,15 @@ TwoTapDoor::TwoTapDoor(DoorSpec spec) : s_(std::make_shared<State>()) {
             return;
         }
         if (!self.isOpen()) self.open();
+        else if (s->spec.throughOpen) s->spec.throughOpen();
         else fadetoscene(s->spec.to, s->spec.stashName);
     });
 }
 
-void TwoTapDoor::open() {
+void TwoTapDoor::open(std::optional<int> channel) {
     if (!s_) return;
     engine::PlayOptions o;
-    o.channel = s_->spec.channel;
+    o.channel = channel.value_or(s_->spec.channel);
     engine::play(s_->spec.sound.loaded() ? s_->spec.sound : sounds().doorsound, o);
     engine::Object anim = s_->spec.animation.object();
     anim.setVisible(true);

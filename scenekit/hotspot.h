@@ -6,8 +6,8 @@
 // The kit's words, by header, for writing a room as its description reads:
 //   hotspot.h     picture, pictures, reel; hotspot, makeHotspot, hiddenHotspot
 //                 (a hidden picture that takes taps); exits and leadsTo; after
-//                 (a one-off timer); TwoTapDoor, also gated, with its own sound
-//                 and frame count
+//                 (a one-off timer); TwoTapDoor, also gated, with its own sound,
+//                 frame count and what its open door does
 //   itemuse.h     giveitem; applyitem and itemHotspot (one item); applyitems and
 //                 itemsHotspot (several items, one refusal); itemPicture
 //   timeline.h    timeline: chained steps as one table of times
@@ -15,6 +15,7 @@
 //   popup.h       Popup: the timed message on the dark band
 //   lights.h      terminalblink, lightflicker, lightcycle
 //   farview.h     farview: a hub's pictures of what was done in its close-ups
+//   hallsparkles.h  hallsparkles: the glints gliding over the halls' side passages
 //   particlefx.h  explosionfx, sparkfx, weldingset, smokefx (they register the
 //                 scene's particle use themselves)
 //   terminalscreen.h, datapadrecord.h, dialoguebox.h: terminals, clue records,
@@ -49,7 +50,8 @@ struct Picture {
     Area area{};
 };
 std::vector<engine::Object> pictures(engine::Object view, std::span<const Picture> rows);
-// A frame animation of the scene from the numbered files stem<first>ext to stem<last>ext.
+// A frame animation of the scene from the numbered files stem<first>ext to
+// stem<last>ext; counted down when first is above last (a reel run backwards).
 FlickReel reel(engine::Object view, std::string_view stem, int first, int last, Area area,
                std::string_view ext = ".jpg");
 // An invisible rectangle that takes touches, for a handler given to it later (a door's).
@@ -96,6 +98,9 @@ struct DoorSpec {
     // A gated door acts as a door only once this flag is 1; until then a tap runs `whileGated`.
     std::optional<Key> gate{};
     Action whileGated{};
+    // A tap on the open door runs this instead of going to `to` (a door
+    // that leads nowhere, or only with something the player has).
+    Action throughOpen{};
 };
 
 class TwoTapDoor {
@@ -103,7 +108,8 @@ public:
     TwoTapDoor() = default;
     explicit TwoTapDoor(DoorSpec spec);
     // The first tap's steps: the door sound, the frames played once, the open flag.
-    void open();
+    // `channel` plays the door sound elsewhere than the door's own channel.
+    void open(std::optional<int> channel = std::nullopt);
     bool isOpen() const;
 
 private:

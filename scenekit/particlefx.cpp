@@ -25,6 +25,16 @@ ParticleType withImage(ParticleType t, std::string image) {
     return t;
 }
 
+// The purge cloud's emitter is drawn at 0.3 of its size; the facility has no
+// emitter scale, so the values carry it: speed 350, scale 3 with variation
+// 0.5, scale-out -0.5 and radius 300, each times 0.3.
+ParticleType purge(std::string image, float fadeOut) {
+    return {.image = std::move(image), .width = 128, .height = 128, .lifeMs = 2500, .speed = 105,
+            .facesTravel = true, .opacity = 0, .fadeInSpeed = 0.5f, .fadeOutSpeed = fadeOut, .fadeOutDelayMs = 1000,
+            .scale = 0.9f, .scaleVariation = 0.15f, .scaleOutSpeed = -0.15f, .scaleOutDelayMs = 1,
+            .shape = EmissionShape::Ring, .shapeExtent = 90, .removeOffScreen = false};
+}
+
 // Every particle type of the effects. A value left out takes the engine's default.
 const std::vector<NamedType>& typeTable() {
     static const ParticleType normalspark{
@@ -85,6 +95,11 @@ const std::vector<NamedType>& typeTable() {
           .scale = 0.5f, .scaleVariation = 0.5f, .scaleInSpeed = 1, .scaleOutSpeed = 0.01f, .scaleOutDelayMs = 500,
           .shape = EmissionShape::Ring, .shapeExtent = 30, .removeOffScreen = true}},
 
+        // The waste room's purge cloud.
+        {"cloudsone", purge("images/cloud9.png", -0.85f)},
+        {"cloudstwo", purge("images/cloud10.png", -0.85f)},
+        {"starsone", purge("images/stars1.png", -0.5f)},
+
         // The smoke plume: no spread, so it leaves along the heading and its
         // negative weight lifts it.
         {"pipesmoke",
@@ -106,7 +121,21 @@ constexpr Attachment kFlare[] = {{"flare", 5, 1500, 0}};
 constexpr Attachment kSparks[] = {{"normalspark", 40, 200, 0}};
 constexpr Attachment kFlareAndSparks[] = {{"flare", 5, 1500, 0}, {"normalspark", 40, 200, 0}};
 constexpr Attachment kWelding[] = {{"flare", 5, 1500, 0}, {"spark", 40, 1500, 0}, {"smoke", 40, 1500, 0}};
+constexpr Attachment kPurge[] = {{"cloudsone", 5, 99999, 0}, {"cloudstwo", 5, 99999, 0}, {"starsone", 5, 99999, 0}};
 constexpr double kPlumeSinglePassMs = 999999, kPlumeLoopMs = 9999;
+
+// The shots: where they fly, how fast, and how fast they shrink away.
+struct Shot {
+    LaserShot member;
+    float heading;
+    std::string_view image;
+    float speed;   // points per second
+    float shrink;  // full sizes per second
+};
+constexpr Shot kShots[] = {
+    {LaserShot::spacetop, 351, "images/laserpc.png", 350, 1.35f},
+    {LaserShot::planetbunker, 335, "images/flareball.png", 250, 1.3f},
+};
 
 void defineFromTable(std::string_view name) {
     if (const ParticleType* t = particleType(name)) engine::particles::defineType(std::string(name), *t);
@@ -143,6 +172,25 @@ void Emitters::move(float x, float y) const {
 
 Emitters explosionfx(engine::Object view, ExplosionSpec s) {
     return Emitters({emitter(view, std::move(s.emitter), s.x, s.y, s.heading, s.loop, kExplosion)});
+}
+
+Emitters lasershotfx(engine::Object view, LaserShot member) {
+    for (const Shot& shot : kShots) {
+        if (shot.member != member) continue;
+        sceneUsesParticles();
+        engine::particles::defineType("laser", {.image = std::string(shot.image), .width = 128, .height = 128,
+                                                .lifeMs = 3000, .speed = shot.speed, .opacity = 1, .scale = 1,
+                                                .scaleChange = -shot.shrink, .removeOffScreen = false,
+                                                .additive = true});
+        engine::particles::createEmitter("laserE1", view, 240, 340, shot.heading, false);
+        engine::particles::attach("laserE1", "laser", 1, 0, 0);
+        return Emitters({"laserE1"});
+    }
+    return {};
+}
+
+Emitters purgefx(engine::Object view, float x, float y) {
+    return Emitters({emitter(view, "purgeE1", x, y, 90, true, kPurge)});
 }
 
 Emitters sparkfx(engine::Object view, SparkSpec s) {

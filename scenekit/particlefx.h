@@ -93,6 +93,19 @@ struct SmokeSpec {
 // One plume; a single-pass one emits for 999999 ms, a looping one repeats 9999 ms.
 Emitters smokefx(engine::Object view, SmokeSpec spec);
 
+// The single shot of light that rises from below the screen at a target:
+// the blaster on the hull top, the flare gun at the bunker.
+enum class LaserShot { spacetop, planetbunker };
+// Creates "laserE1" at (240, 340) with the member's heading, image, speed and
+// shrink. `start(true)` fires it: one particle, then nothing. Particles are
+// drawn where their emitter lies among the view's pictures, so make it after
+// the pictures it flies over.
+Emitters lasershotfx(engine::Object view, LaserShot member);
+
+// The waste room's purge cloud: clouds and glitter on "purgeE1", looping
+// while it runs; the room moves it to the half it purges.
+Emitters purgefx(engine::Object view, float x, float y);
+
 // One stop of a welding set on its way along a seam or round the bolts.
 struct WeldStop {
     double atMs;            // from the start of the run

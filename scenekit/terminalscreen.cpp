@@ -10,6 +10,7 @@
 #include "shell/scenechange.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 
 namespace game::kit {
 
@@ -84,6 +85,9 @@ struct TerminalScreen::State : std::enable_shared_from_this<State> {
         engine::Object obj;
         std::string fade;
         int page;
+        Condition when = {};
+        bool fadesIn = true;
+        double outMs = kPageOutMs;
     };
     std::vector<Faded> faded;
     int page = 0;
@@ -106,6 +110,7 @@ struct TerminalScreen::State : std::enable_shared_from_this<State> {
     void setLabels();
     void showPage(int p);
     void lockInput();
+    void relockFor(double ms);
     void play(const engine::Sound& sound) const;
     void beep(Beep b) const;
     void fade(const Faded& f, float alpha, double ms, std::function<void()> done = {}) const;
@@ -161,12 +166,17 @@ void TerminalScreen::State::build(engine::Object view) {
         engine::Object t = textBox(view, entries[i].text, entries[i].box);
         const int n = static_cast<int>(i) + 1;
         if (!std::holds_alternative<std::monostate>(entries[i].page))
-            listen(t, [n](State& s) { s.choose(n); });
+            listen(t, [n](State& s) {
+                const auto& takes = s.spec.entries[static_cast<std::size_t>(n - 1)].takesTaps;
+                if ((s.page == 0 || !s.spec.ownPageOnly) && (!takes || takes())) s.choose(n);
+            });
         o.entries.push_back(t);
     }
     setLabels();
     o.back = textBox(view, "Back", spec.back);
-    listen(o.back, [](State& s) { s.backToMenu(); });
+    listen(o.back, [](State& s) {
+        if (s.page != 0 || !s.spec.ownPageOnly) s.backToMenu();
+    });
     if (nextShown) {
         o.next = textBox(view, "Next", {nextX(), 227, 188, 43});
         listen(o.next, [](State& s) { s.nextPage(); });
@@ -175,12 +185,15 @@ void TerminalScreen::State::build(engine::Object view) {
     o.results.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (const auto* r = std::get_if<ResultPage>(&entries[i].page)) {
-            o.results[i] = engine::newText(view, tr(r->atCreation, state().language), 240, 135, r->size, kGreen);
-            o.results[i].setAlpha(0);
+            o.results[i] = terminalLine(view, r->atCreation, 240, 135, r->size);
         }
     if (log) {
         o.logFirst = textBox(view, log->first, log->firstBox, log->size);
-        if (nextShown) o.logSecond = textBox(view, log->second, log->secondBox, log->size);
+        o.logFirst.setLineSpacing(log->lineSpacing);
+        if (nextShown) {
+            o.logSecond = textBox(view, log->second, log->secondBox, log->size);
+            o.logSecond.setLineSpacing(log->lineSpacing);
+        }
     }
 
     // Who fades with which page.
@@ -217,7 +230,7 @@ void TerminalScreen::State::boot() {
         if (!s) return;
         for (const Faded& f : s->faded)
             if (f.page == 0 && f.obj != s->o.greeting) s->fade(f, 1, kBootFadeMs);
-        timerStash().put("selecttakefadeing", engine::startTimer(kBootFadeMs, [weak = s->weak_from_this()] {
+        timerStash().put("selecttakefadeing", engine::startTimer(s->spec.inputAfterMs, [weak = s->weak_from_this()] {
                              if (auto s2 = weak.lock()) s2->input = true;
                          }));
     });
@@ -264,7 +277,9 @@ void TerminalScreen::State::choose(int n) {
     lockInput();
     page = n;
     const auto* result = std::get_if<ResultPage>(&e.page);
-    if (result && result->task) {
+    if (const auto* own = std::get_if<OwnPage>(&e.page)) {
+        beep(own->open ? own->open() : Beep::select);
+    } else if (result && result->task) {
         const Answer a = result->task();
         for (const auto& [key, v] : a.writes) progress(key, v);
         if (!a.text.empty()) o.results[static_cast<std::size_t>(n - 1)].setText(tr(a.text, state().language));
@@ -278,6 +293,7 @@ void TerminalScreen::State::choose(int n) {
 
 void TerminalScreen::State::nextPage() {
     if (page != logEntry) return;
+    if (spec.relockOnNext) relockFor(kRelockMs);
     lockInput();
     beep(Beep::select);
     page = secondLogPage();
@@ -302,15 +318,19 @@ void TerminalScreen::State::setLabels() {
 // object is stopped first, so that quick taps leave the page that was meant.
 void TerminalScreen::State::showPage(int p) {
     for (const Faded& f : faded) {
-        const bool on = f.page == p || (f.page == kEveryPage && p != 0);
-        fade(f, on ? 1 : 0, on ? kPageInMs : kPageOutMs);
+        const bool on = (f.page == p || (f.page == kEveryPage && p != 0)) && (!f.when || f.when());
+        if (on && !f.fadesIn) continue;
+        fade(f, on ? 1 : 0, on ? kPageInMs : (p == 0 ? kPageOutMs : f.outMs));
     }
 }
 
 void TerminalScreen::State::lockInput() {
-    if (!spec.relock) return;
+    if (spec.relock) relockFor(kRelockMs);
+}
+
+void TerminalScreen::State::relockFor(double ms) {
     input = false;
-    timerStash().put("selecttakefadeing", engine::startTimer(kRelockMs, [weak = weak_from_this()] {
+    timerStash().put("selecttakefadeing", engine::startTimer(ms, [weak = weak_from_this()] {
                          if (auto s = weak.lock()) s->input = true;
                      }));
 }
@@ -334,14 +354,83 @@ void TerminalScreen::State::fade(const Faded& f, float alpha, double ms, std::fu
                                                        std::move(done)));
 }
 
+engine::Object terminalText(engine::Object view, TextKey key, Area box, float size) {
+    return textBox(view, key, box, size);
+}
+
+engine::Object terminalLine(engine::Object view, TextKey key, float x, float y, float size) {
+    engine::Object t = engine::newText(view, tr(key, state().language), x, y, size, kGreen);
+    t.setAlpha(0);
+    return t;
+}
+
 TerminalScreen::TerminalScreen(engine::Object view, TerminalSpec spec) : s_(std::make_shared<State>()) {
     s_->spec = std::move(spec);
     s_->play(sounds().terminalstartsound);
     s_->build(view);
     s_->boot();
+    // Each page as its choice opens it, and a log's second page.
+    for (std::size_t i = 0; i < s_->spec.entries.size(); ++i)
+        if (!std::holds_alternative<std::monostate>(s_->spec.entries[i].page))
+            textstate(s_->o.entries[i], [weak = std::weak_ptr<State>(s_), n = static_cast<int>(i) + 1] {
+                if (auto s = weak.lock()) s->choose(n);
+            });
+    for (std::size_t i = 0; i < s_->spec.entries.size(); ++i) {
+        const TerminalEntry& e = s_->spec.entries[i];
+        for (TextKey wording : e.otherLabels)
+            textstate(s_->o.entries[i], [weak = std::weak_ptr<State>(s_), i, wording] {
+                auto s = weak.lock();
+                if (!s) return;
+                s->page = 0;
+                s->showPage(0);
+                s->o.entries[i].setText(tr(wording, state().language));
+            });
+        if (!s_->o.results[i]) continue;
+        for (TextKey wording : e.otherResults)
+            textstate(s_->o.results[i], [weak = std::weak_ptr<State>(s_), i, wording] {
+                auto s = weak.lock();
+                if (!s) return;
+                s->choose(static_cast<int>(i) + 1);
+                s->o.results[i].setText(tr(wording, state().language));
+            });
+    }
+    if (s_->o.logSecond)
+        textstate(s_->o.logSecond, [weak = std::weak_ptr<State>(s_)] {
+            auto s = weak.lock();
+            if (!s) return;
+            s->page = s->logEntry;
+            s->nextPage();
+        });
+}
+
+void TerminalScreen::addParts(std::vector<PagePart> parts) {
+    if (!s_) return;
+    for (PagePart& p : parts) {
+        const std::string name = "pagepart" + std::to_string(s_->faded.size());
+        s_->faded.push_back({p.obj, name, p.page, std::move(p.when), p.fadesIn, p.outMs});
+    }
+}
+
+void TerminalScreen::openPage(int p, Beep sound) {
+    if (!s_) return;
+    assert(p > static_cast<int>(s_->spec.entries.size()) && s_->logEntry == 0);
+    s_->lockInput();
+    s_->page = p;
+    s_->beep(sound);
+    s_->showPage(p);
+}
+
+void TerminalScreen::fadePart(engine::Object part, float alpha, double ms) {
+    if (!s_) return;
+    for (const State::Faded& f : s_->faded)
+        if (f.obj == part) return s_->fade(f, alpha, ms);
 }
 
 int TerminalScreen::page() const { return s_ ? s_->page : 0; }
+
+void TerminalScreen::open(int n) {
+    if (s_ && n >= 1 && n <= static_cast<int>(s_->spec.entries.size())) s_->choose(n);
+}
 bool TerminalScreen::inputOn() const { return s_ && s_->input; }
 
 const TerminalObjects& TerminalScreen::objects() const {

@@ -9,6 +9,8 @@
 // here. Entries, Back and Next answer by the input flag, not by the
 // scene-change flag, and only while their text shows (a text at opacity 0
 // takes no touches), so the faded-out page of the moment cannot be tapped.
+// A terminal may hold its texts to their own page (ownPageOnly), so that the
+// page fading out takes no taps either.
 
 #include <array>
 #include <functional>
@@ -57,10 +59,28 @@ struct LogPages {
     Area firstBox{233, 146, 316, 140};
     Area secondBox{225, 146, 300, 140};
     float size = 16;
+    // Six lines at this spacing end above Back and Next; at the font's own they run into them.
+    float lineSpacing = 20;
+};
+
+// A page the scene makes of its own objects (PagePart), opened by its step,
+// which returns the sound of the choice.
+struct OwnPage {
+    std::function<Beep()> open = {};
 };
 
 // No page: a text that shows with the menu and takes no touches.
-using EntryPage = std::variant<std::monostate, ResultPage, PicturePage, LogPages>;
+using EntryPage = std::variant<std::monostate, ResultPage, PicturePage, LogPages, OwnPage>;
+
+// An object of the scene's own on one of the terminal's pages: it fades in
+// with its page (while `when` holds) and out with any other.
+struct PagePart {
+    engine::Object obj = {};
+    int page = 0;
+    Condition when = {};
+    bool fadesIn = true;     // false: the scene shows it itself (a ring piece)
+    double outMs = 300;      // going to another page than the menu; to the menu always 300 ms
+};
 
 struct TerminalEntry {
     TextKey text = {};
@@ -68,6 +88,12 @@ struct TerminalEntry {
     EntryPage page = {};
     std::function<TextKey()> label = {};  // a toggle's wording, read at creation and at every Back
     Action onOpen = {};                   // the scene's own step as its page opens (a data-pad record)
+    // The other wordings that play can bring to the label (a toggle's) and
+    // to the result line (a task's answers), so that the text check shows
+    // them too (shell/textstates.h).
+    std::vector<TextKey> otherLabels = {};
+    std::vector<TextKey> otherResults = {};
+    Condition takesTaps = {};             // empty: always; the escape pod's launch answers once a visit
 };
 
 inline constexpr Area kWideBack{225, 227, 188, 43};
@@ -77,6 +103,12 @@ struct TerminalSpec {
     std::vector<TerminalEntry> entries = {};  // one to three, top to bottom
     Area back = kWideBack;
     bool relock = false;  // every choice, Next and Back lock the input for 500 ms
+    bool relockOnNext = false;  // only Next does (a log turning its page)
+    // Entries answer only on the menu and Back only off it, also while a fade runs.
+    bool ownPageOnly = false;
+    // From the beginning of the menu's fade-in to the input flag; the
+    // navigation terminal waits for the fade's end and 700 ms more.
+    double inputAfterMs = 700;
     bool silent = false;  // plays nothing at all (the terminal's earliest form)
     // The scene's own images, above the arrows and under the texts (a disk inserter).
     std::function<void(engine::Object view)> ownImages = {};
@@ -97,6 +129,11 @@ struct TerminalObjects {
     engine::Object logFirst, logSecond;
 };
 
+// Texts of a scene's own pages, in the terminal's green, at opacity 0: one
+// wrapped in its box, or one line centred on its point.
+engine::Object terminalText(engine::Object view, TextKey key, Area box, float size = 16);
+engine::Object terminalLine(engine::Object view, TextKey key, float x, float y, float size = 16);
+
 class TerminalScreen {
 public:
     TerminalScreen() = default;
@@ -105,8 +142,18 @@ public:
 
     // 0 is the menu; entry n opens page n; a log's second page is entries + 1.
     int page() const;
+    // Opens page n as the choice of entry n does.
+    void open(int n);
     bool inputOn() const;
     const TerminalObjects& objects() const;
+
+    // The scene's own objects on its pages, faded with them from now on.
+    void addParts(std::vector<PagePart> parts);
+    // Goes to one of the scene's own pages (numbered after the entries) with
+    // Back, playing `sound`; from a control on the page, not the menu.
+    void openPage(int page, Beep sound);
+    // Fades one of the scene's parts by hand, in place of any fade it has running.
+    void fadePart(engine::Object part, float alpha, double ms);
 
     // The backward half of the menu arrows' bob; when the first arrow
     // arrives, the forward half runs, and at its end this runs again.

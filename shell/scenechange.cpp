@@ -53,6 +53,11 @@ void changeScene(const std::string& target) {
     resettransition();
 }
 
+bool sceneChangeUnderWay() {
+    // The menu button makes its touch area dead until the next scene restores it.
+    return value(Key::transitioninprogress) != 0 || !ui().menutouch.hitTestable();
+}
+
 void fadetoscene(std::string target, std::string_view stashName) {
     changefadescene();
     transitionStash().put(stashName, engine::startTimer(400, [target = std::move(target)] { changeScene(target); }));

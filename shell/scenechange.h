@@ -36,6 +36,9 @@ void resettransition();
 // Goes to the scene; where it does not exist, the curtain lifts again and
 // the scene-change flag drops, so the player is never left in the dark.
 void changeScene(const std::string& target);
+// Whether the scene is being left: a fade to the next scene, or the menu
+// button's fade to the title (which leaves the scene-change flag alone).
+bool sceneChangeUnderWay();
 // The leave step: the curtain, then after 400 ms the target scene.
 void fadetoscene(std::string target, std::string_view stashName);
 

@@ -54,10 +54,52 @@ constexpr SceneEntry kScenes[] = {
     {"engroomtwo", makeEngroomtwo},
     {"repchamber", makeRepchamber},
     {"engroomtwopipe", makeEngroomtwopipe},
+    {"hallb", makeHallb},
+    {"hallbterminal", makeHallbterminal},
+    {"cargobayterminal", makeCargobayterminal},
+    {"cargobay", makeCargobay},
+    {"cargobaytubes", makeCargobaytubes},
+    {"cargogripper", makeCargogripper},
+    {"cargogripperdoor", makeCargogripperdoor},
+    {"gripperdestroyed", makeGripperdestroyed},
 
     // Ship midsection
+    {"hallc", makeHallc},
+    {"crewquarters", makeCrewquarters},
+    {"crewrotater", makeCrewrotater},
+    {"crewman", makeCrewman},
+    {"hallsquare", makeHallsquare},
 
     // Ship fore section
+    {"halld", makeHalld},
+    {"halldhatch", makeHalldhatch},
+    {"halle", makeHalle},
+    {"serviceroom", makeServiceroom},
+    {"serviceknobs", makeServiceknobs},
+    {"servicelevers", makeServicelevers},
+    {"servicewindow", makeServicewindow},
+    {"wastehall", makeWastehall},
+    {"wasteroom", makeWasteroom},
+    {"wastecompartment", makeWastecompartment},
+    {"wastedroid", makeWastedroid},
+    {"airlock", makeAirlock},
+    {"spacedeck", makeSpacedeck},
+    {"spaceladder", makeSpaceladder},
+    {"spacetop", makeSpacetop},
+    {"navigation", makeNavigation},
+    {"navchart", makeNavchart},
+    {"navpod", makeNavpod},
+    {"navcenter", makeNavcenter},
+    {"navcore", makeNavcore},
+    {"navterminal", makeNavterminal},
+    {"bridge", makeBridge},
+    {"bridgechair", makeBridgechair},
+    {"bridgechairterminal", makeBridgechairterminal},
+    {"bridgeconsole", makeBridgeconsole},
+    {"bridgeterminal", makeBridgeterminal},
+    {"bridgescreen", makeBridgescreen},
+    {"escapepod", makeEscapepod},
+    {"escapepodterminal", makeEscapepodterminal},
 
     // Planet surface
 
@@ -71,6 +113,12 @@ constexpr SceneEntry kScenes[] = {
     {"datapad", makeDatapad},
 };
 }  // namespace
+
+std::vector<std::string_view> sceneNames() {
+    std::vector<std::string_view> names;
+    for (const SceneEntry& s : kScenes) names.push_back(s.name);
+    return names;
+}
 
 void registerScenes() {
     for (const SceneEntry& s : kScenes) engine::registerScene(s.name, s.make);

@@ -3,10 +3,15 @@
 // them all under their scene names.
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "engine/scene.h"
 
 namespace game {
+
+// The name of every scene the game registers, in the table's order.
+std::vector<std::string_view> sceneNames();
 
 std::unique_ptr<engine::Scene> makeTemplate();
 std::unique_ptr<engine::Scene> makeTerminaltemplate();
@@ -50,10 +55,52 @@ std::unique_ptr<engine::Scene> makeEngroomtwoterminal();
 std::unique_ptr<engine::Scene> makeEngroomtwo();
 std::unique_ptr<engine::Scene> makeRepchamber();
 std::unique_ptr<engine::Scene> makeEngroomtwopipe();
+std::unique_ptr<engine::Scene> makeHallb();
+std::unique_ptr<engine::Scene> makeHallbterminal();
+std::unique_ptr<engine::Scene> makeCargobayterminal();
+std::unique_ptr<engine::Scene> makeCargobay();
+std::unique_ptr<engine::Scene> makeCargobaytubes();
+std::unique_ptr<engine::Scene> makeCargogripper();
+std::unique_ptr<engine::Scene> makeCargogripperdoor();
+std::unique_ptr<engine::Scene> makeGripperdestroyed();
 
 // Ship midsection
+std::unique_ptr<engine::Scene> makeHallc();
+std::unique_ptr<engine::Scene> makeCrewquarters();
+std::unique_ptr<engine::Scene> makeCrewrotater();
+std::unique_ptr<engine::Scene> makeCrewman();
+std::unique_ptr<engine::Scene> makeHallsquare();
 
 // Ship fore section
+std::unique_ptr<engine::Scene> makeHalld();
+std::unique_ptr<engine::Scene> makeHalldhatch();
+std::unique_ptr<engine::Scene> makeHalle();
+std::unique_ptr<engine::Scene> makeServiceroom();
+std::unique_ptr<engine::Scene> makeServiceknobs();
+std::unique_ptr<engine::Scene> makeServicelevers();
+std::unique_ptr<engine::Scene> makeServicewindow();
+std::unique_ptr<engine::Scene> makeWastehall();
+std::unique_ptr<engine::Scene> makeWasteroom();
+std::unique_ptr<engine::Scene> makeWastecompartment();
+std::unique_ptr<engine::Scene> makeWastedroid();
+std::unique_ptr<engine::Scene> makeAirlock();
+std::unique_ptr<engine::Scene> makeSpacedeck();
+std::unique_ptr<engine::Scene> makeSpaceladder();
+std::unique_ptr<engine::Scene> makeSpacetop();
+std::unique_ptr<engine::Scene> makeNavigation();
+std::unique_ptr<engine::Scene> makeNavchart();
+std::unique_ptr<engine::Scene> makeNavpod();
+std::unique_ptr<engine::Scene> makeNavcenter();
+std::unique_ptr<engine::Scene> makeNavcore();
+std::unique_ptr<engine::Scene> makeNavterminal();
+std::unique_ptr<engine::Scene> makeBridge();
+std::unique_ptr<engine::Scene> makeBridgechair();
+std::unique_ptr<engine::Scene> makeBridgechairterminal();
+std::unique_ptr<engine::Scene> makeBridgeconsole();
+std::unique_ptr<engine::Scene> makeBridgeterminal();
+std::unique_ptr<engine::Scene> makeBridgescreen();
+std::unique_ptr<engine::Scene> makeEscapepod();
+std::unique_ptr<engine::Scene> makeEscapepodterminal();
 
 // Planet surface
 

@@ -11,6 +11,7 @@
 #include "shell/scenechange.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 #include "shell/translations.h"
 
 namespace game {
@@ -31,6 +32,7 @@ void TalvexGame::start() {
     Translations::instance();
     engine::Store& store = engine::openStore("settings");
     beginStateRun(store);
+    cleartextstates();
     state().updateuiran = 0;
     engine::setChannelVolume(1, 0.5f);
     engine::reserveChannels(4);
@@ -45,6 +47,7 @@ void TalvexGame::start() {
     changeuipos();
     attachChromeHandlers();
     attachIconHandlers();
+    captionsteps();
     engine::onSystemEvent([](engine::SystemEvent e) {
         if (e == engine::SystemEvent::Suspend || e == engine::SystemEvent::Exit) box().save();
     });

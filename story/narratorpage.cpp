@@ -11,6 +11,7 @@
 #include "shell/scenechange.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 #include "shell/translations.h"
 
 namespace game {
@@ -108,6 +109,14 @@ NarratorPage::NarratorPage(engine::Object view, NarratorSpec spec) : s_(std::mak
     tallphoneshift({{s.arrow, 247}, {s.portrait, 247}, {s.box, 247}, {s.text, 245}});
     startPage(s_);
     pulsecycle({s.arrow, 35, 39});
+    for (int p = s.spec.firstPage; p <= s.spec.lastPage; ++p)
+        textstate(s.text, [weak = std::weak_ptr<State>(s_), p] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->page = p;
+            startPage(self);
+            self->text.setAlpha(1);
+        });
 }
 
 void NarratorPage::listen() {

@@ -113,7 +113,7 @@ struct RendererCache {
     SDL_Renderer* renderer = nullptr;
     std::unordered_map<std::string, Tex> images;  // by file
     std::map<std::tuple<std::string, int, int>, Tex> placeholders;
-    std::map<std::tuple<std::string, int, unsigned, bool, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px
+    std::map<std::tuple<std::string, int, unsigned, bool, int, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px, line skip
     std::unordered_map<const Node*, MaskedTex> masked;  // by the object drawn
     ~RendererCache() { clear(); }
     // Masked pictures of objects that are gone.
@@ -187,10 +187,45 @@ Tex makePlaceholder(SDL_Renderer* r, const std::string& file, int pw, int ph, fl
     return out;
 }
 
-SDL_Surface* renderText(const Node& n, TTF_Font* f, int wrapPx) {
-    return n.wrapped ? TTF_RenderUTF8_Blended_Wrapped(f, n.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                      static_cast<Uint32>(wrapLengthPx(f, n.text, wrapPx)))
-                     : TTF_RenderUTF8_Blended(f, n.text.c_str(), SDL_Color{255, 255, 255, 255});
+// A text box's lines, broken as its layout measures them, one under the
+// other at the box's line spacing; a single line as it is. The glyphs are
+// white; where lines that are set close overlap, the stronger coverage wins.
+SDL_Surface* renderText(const Node& n, TTF_Font* f, float pxPerPoint) {
+    if (!n.wrapped) return TTF_RenderUTF8_Blended(f, n.text.c_str(), SDL_Color{255, 255, 255, 255});
+    const auto lines = measuredLines(n.text, n.fontSize, n.w);
+    if (lines.empty()) return nullptr;
+    const int skip = lineSkipPx(f, n.lineSpacing, pxPerPoint);
+    std::vector<SDL_Surface*> rendered;
+    int width = 1;
+    for (const TextLine& l : lines) {
+        SDL_Surface* s = l.end > l.begin ? TTF_RenderUTF8_Blended(f, n.text.substr(l.begin, l.end - l.begin).c_str(),
+                                                                  SDL_Color{255, 255, 255, 255})
+                                         : nullptr;
+        if (s) width = std::max(width, s->w);
+        rendered.push_back(s);
+    }
+    const int height = std::max(1, blockHeightPx(f, static_cast<int>(lines.size()), skip));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out) {
+        SDL_FillRect(out, nullptr, 0x00FFFFFFu);
+        for (std::size_t i = 0; i < rendered.size(); ++i) {
+            SDL_Surface* s = rendered[i];
+            if (!s) continue;
+            SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (!c) continue;
+            const int top = static_cast<int>(i) * skip;
+            for (int y = 0; y < c->h && top + y < out->h; ++y) {
+                const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(c->pixels) + y * c->pitch);
+                auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + (top + y) * out->pitch);
+                for (int x = 0; x < c->w && x < out->w; ++x)
+                    if ((src[x] >> 24) > (dst[x] >> 24)) dst[x] = (src[x] & 0xFF000000u) | 0x00FFFFFFu;
+            }
+            if (c != s) SDL_FreeSurface(c);
+        }
+    }
+    for (SDL_Surface* s : rendered)
+        if (s) SDL_FreeSurface(s);
+    return out;
 }
 
 class StagePainter final : public Painter {
@@ -225,13 +260,14 @@ public:
         const unsigned col = (static_cast<unsigned>(n.color.r * 255) << 16) | (static_cast<unsigned>(n.color.g * 255) << 8) |
                              static_cast<unsigned>(n.color.b * 255);
         const int wrapPx = n.wrapped ? static_cast<int>(n.w * vp_.scale) : 0;
-        auto key = std::make_tuple(n.text, px, col, n.wrapped, wrapPx);
+        const int skipPx = n.wrapped ? static_cast<int>(std::lround(n.lineSpacing * vp_.scale)) : 0;
+        auto key = std::make_tuple(n.text, px, col, n.wrapped, wrapPx, skipPx);
         auto it = cache_.texts.find(key);
         if (it == cache_.texts.end()) {
             Tex t;
             TTF_Font* f = FontLibrary::instance().font(px);
             if (f && !n.text.empty()) {
-                if (SDL_Surface* s = renderText(n, f, wrapPx)) {
+                if (SDL_Surface* s = renderText(n, f, vp_.scale)) {
                     t.tex = textureFromSurface(r_, s);
                     t.w = s->w;
                     t.h = s->h;
@@ -425,15 +461,18 @@ public:
         float x0, y0, x1, y1;
         n.contentRect(x0, y0, x1, y1);
         const float tw = static_cast<float>(t->w) / vp_.scale, th = static_cast<float>(t->h) / vp_.scale;
-        // A wrapped text starts at the top left of its box.
+        // A wrapped text starts at the top left of its box, its lines set at the box's spacing.
+        const int px = static_cast<int>(std::lround(n.fontSize * vp_.scale));
+        const float dy = n.wrapped ? static_cast<float>(glyphRowOffsetPx(FontLibrary::instance().font(px), n.lineSpacing,
+                                                                        vp_.scale)) / vp_.scale
+                                   : 0.0f;
         const float bx0 = n.wrapped ? x0 : (x0 + x1 - tw) / 2;
-        const float by0 = n.wrapped ? y0 : (y0 + y1 - th) / 2;
+        const float by0 = n.wrapped ? y0 + dy : (y0 + y1 - th) / 2;
         if (levels_ > 0) {
-            const int px = static_cast<int>(std::lround(n.fontSize * vp_.scale));
             const int wrapPx = n.wrapped ? static_cast<int>(n.w * vp_.scale) : 0;
             t = maskedTexture(n, world, keyFor(n, nullptr, px, wrapPx, bx0, by0, bx0 + tw, by0 + th), [&]() -> SDL_Surface* {
                 TTF_Font* f = FontLibrary::instance().font(px);
-                return f ? renderText(n, f, wrapPx) : nullptr;
+                return f ? renderText(n, f, vp_.scale) : nullptr;
             });
             if (!t) return;
         }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine::detail {
 
@@ -30,6 +31,24 @@ private:
 // breaking between its letters.
 int wrapLengthPx(TTF_Font* font, const std::string& text, int boxPx);
 
+// One line of a wrapped text: its bytes and its width.
+struct TextLine {
+    std::size_t begin = 0, end = 0;
+    int widthPx = 0;
+};
+// The lines of a text broken to fit `boxPx`, at spaces and beside Chinese and
+// Japanese characters; a newline always breaks.
+std::vector<TextLine> breakLines(TTF_Font* font, const std::string& text, int boxPx);
+// The lines of a wrapped text as the layout measures them (at its own scale),
+// so that a text is drawn with the same line breaks at any window size.
+std::vector<TextLine> measuredLines(const std::string& text, float size, float wrapWidth);
+// From one line's top to the next: the box's own spacing, else the font's.
+int lineSkipPx(TTF_Font* font, float lineSpacing, float pxPerPoint);
+int blockHeightPx(TTF_Font* font, int lines, int skipPx);
+// With a spacing of its own, each line is that tall and its letters sit in
+// the middle of it; the rows of the font then start this far down the line
+// (up, when the spacing is tighter than the font's).
+int glyphRowOffsetPx(TTF_Font* font, float lineSpacing, float pxPerPoint);
 // How many masked pictures the renderer has made so far: one per masked
 // object, and again only when it changes or moves under its mask.
 long long maskedPicturesMade();

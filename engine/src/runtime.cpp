@@ -487,6 +487,14 @@ void Object::setFontSize(float size) {
     n->measured = false;
     ++n->version;
 }
+float Object::fontSize() const { NODE_OR(0); return n->kind == NodeKind::Text ? n->fontSize : 0; }
+void Object::setLineSpacing(float points) {
+    NODE_OR();
+    n->lineSpacing = std::max(0.0f, points);
+    ++n->version;
+}
+float Object::lineSpacing() const { NODE_OR(0); return n->lineSpacing; }
+bool Object::isTextBox() const { NODE_OR(false); return n->kind == NodeKind::Text && n->wrapped; }
 
 void Object::setMask(std::string file, float w, float h, float x, float y) {
     NODE_OR();
@@ -579,6 +587,10 @@ Object newTextBox(Object parent, std::string text, float x, float y, float w, fl
     n->fontSize = size;
     n->color = color;
     return Object(n);
+}
+
+TextLayout layoutText(std::string_view text, float size, float wrapWidth, float lineSpacing) {
+    return detail::layOut(std::string(text), size, wrapWidth > 0, wrapWidth, lineSpacing);
 }
 
 void nameObject(std::string name, Object obj) {

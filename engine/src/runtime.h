@@ -64,6 +64,7 @@ struct Node : std::enable_shared_from_this<Node> {
     std::string text;  // text
     float fontSize = 14;
     bool wrapped = false;
+    float lineSpacing = 0;  // text boxes: points from line to line, 0 the font's
     mutable bool measured = false;
     mutable float textW = 0, textH = 0;
 
@@ -253,6 +254,7 @@ void dropRendererCache(SDL_Renderer* renderer);
 // Text measuring and drawing through the system font.
 struct FontLibrary;
 bool measureText(const std::string& text, float size, bool wrapped, float wrapWidth, float& w, float& h);
+TextLayout layOut(const std::string& text, float size, bool wrapped, float wrapWidth, float lineSpacing);
 
 void log(const std::string& line);
 

@@ -4,13 +4,83 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 
 #include "app_internal.h"
 #include "runtime.h"
 
 namespace engine::testing {
+
+namespace {
+
+ScreenRect worldRect(const detail::Affine& m, float x0, float y0, float x1, float y1) {
+    const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
+    ScreenRect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < 4; ++i) {
+        float ox, oy;
+        m.apply(px[i], py[i], ox, oy);
+        r.x0 = std::min(r.x0, ox);
+        r.y0 = std::min(r.y0, oy);
+        r.x1 = std::max(r.x1, ox);
+        r.y1 = std::max(r.y1, oy);
+    }
+    return r;
+}
+
+void collect(const detail::Node& n, const detail::Affine& parentWorld, float parentAlpha, bool masked,
+             std::vector<ShownObject>& out) {
+    if (!n.alive || !n.visible) return;
+    const float alpha = parentAlpha * n.alpha;
+    if (alpha <= 0) return;
+    masked = masked || n.mask.has_value();
+    const detail::Affine world = n.localTransform().then(parentWorld);
+    using detail::NodeKind;
+    if (n.kind == NodeKind::Image || n.kind == NodeKind::Rect || n.kind == NodeKind::Text) {
+        ShownObject o;
+        o.object = Object(std::const_pointer_cast<detail::Node>(n.shared_from_this()));
+        o.alpha = alpha;
+        o.masked = masked;
+        float x0, y0, x1, y1;
+        n.contentRect(x0, y0, x1, y1);
+        o.box = worldRect(world, x0, y0, x1, y1);
+        o.area = o.box;
+        if (n.kind == NodeKind::Text) {
+            o.kind = ShownObject::Kind::text;
+            const TextLayout l = detail::layOut(n.text, n.fontSize, n.wrapped, n.w, n.lineSpacing);
+            // A line is centred in its content rectangle; a box's lines start at its top left.
+            const float top = n.wrapped ? y0 : (y0 + y1 - l.height) / 2;
+            const float left = n.wrapped ? x0 : (x0 + x1 - l.width) / 2;
+            o.area = worldRect(world, left, top + l.inkTop, left + l.width, top + l.inkBottom);
+        } else {
+            o.kind = n.kind == NodeKind::Image ? ShownObject::Kind::image : ShownObject::Kind::rect;
+        }
+        out.push_back(std::move(o));
+    }
+    if (n.kind == NodeKind::Group)
+        for (const auto& ch : n.children) collect(*ch, world, alpha, masked, out);
+}
+
+}  // namespace
+
+std::vector<Object> textObjects() {
+    std::vector<Object> out;
+    std::function<void(const detail::Node&)> walk = [&](const detail::Node& n) {
+        if (!n.alive) return;
+        if (n.kind == detail::NodeKind::Text) out.emplace_back(std::const_pointer_cast<detail::Node>(n.shared_from_this()));
+        for (const auto& ch : n.children) walk(*ch);
+    };
+    if (auto* rt = detail::Runtime::maybe()) walk(*rt->stage);
+    return out;
+}
+
+std::vector<ShownObject> shownObjects() {
+    std::vector<ShownObject> out;
+    if (auto* rt = detail::Runtime::maybe()) collect(*rt->stage, detail::Affine{}, 1.0f, false, out);
+    return out;
+}
 
 struct HeadlessEngine::Impl {
     std::filesystem::path ownDir;

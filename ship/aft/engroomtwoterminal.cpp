@@ -45,14 +45,11 @@ public:
 
 private:
     void build(engine::Object view) override {
-        terminal_ = kit::TerminalScreen(view, {
-            .entries = {
-                {.text = TextKey("Engage Repair Cycle"),
-                 .box = {221, 122, 250, 24},
-                 .page = kit::ResultPage{.atCreation = TextKey("Repair chamber offline"), .task = repaircycle}},
-            },
-            .back = kit::kWideBack,
-        });
+        kit::TerminalEntry repair{.text = TextKey("Engage Repair Cycle"),
+                                  .box = {221, 122, 250, 24},
+                                  .page = kit::ResultPage{.atCreation = TextKey("Repair chamber offline"), .task = repaircycle}};
+        for (const RepairRow& row : kRepairCycle) repair.otherResults.push_back(row.text);
+        terminal_ = kit::TerminalScreen(view, {.entries = {repair}, .back = kit::kWideBack});
     }
 
     kit::TerminalScreen terminal_;

@@ -31,7 +31,8 @@ private:
                                              if (!isOn(Key::powercoreready)) return kit::denied();
                                              return kit::granted(TextKey("Power Core has been activated"),
                                                                  {{Key::powercoreonline, 1}});
-                                         }}},
+                                         }},
+                 .otherResults = {TextKey("Power Core has been activated")}},
                 {.text = TextKey("View core configuration"),
                  .box = {221, 164, 250, 24},
                  .page = kit::PicturePage{.file = "images/coreconfig.jpg", .area = {236, 125, 242, 130}},

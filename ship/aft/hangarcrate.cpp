@@ -12,6 +12,7 @@
 #include "shell/scenes.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
+#include "shell/textstates.h"
 #include "shell/translations.h"
 
 namespace game {
@@ -48,6 +49,11 @@ private:
         display_ = engine::newTextBox(view, tr("Crate locked", state().language), 224, 104, 116, 73, 16, kDisplayGreen);
         display_.setAlpha(0);
         engine::nameObject("cratedisplay", display_);
+        for (TextKey t : {TextKey("Crate locked"), TextKey("Reading disk..."), TextKey("Crate unlocked!")})
+            textstate(display_, [this, t] {
+                display_.setText(tr(t, state().language));
+                display_.setAlpha(1);
+            });
 
         if (isOn(Key::hangarcrateopen)) showOpen();
 

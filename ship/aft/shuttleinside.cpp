@@ -63,6 +63,7 @@ private:
 
         // Both messages share one band; only one of them can come up in a visit.
         popup_ = kit::Popup(view, {"The storage compartment is locked", "cabinet"});
+        popup_.showsWith("The compartment is jammed shut!");
 
         forceRight_.item = "prybar";
         forceRight_.progress = Key::shuttlecabinetrightunjammed;

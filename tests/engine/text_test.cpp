@@ -1,8 +1,10 @@
-// Wrapped texts: a single short word stays whole; sentences still wrap.
+// Text layout: a single short word stays whole; sentences still wrap; a box may set its own line spacing.
 
 #include <gtest/gtest.h>
 
 #include "../../engine/src/render_internal.h"
+#include "engine/display.h"
+#include "engine/testing.h"
 
 using engine::detail::FontLibrary;
 using engine::detail::wrapLengthPx;
@@ -16,5 +18,85 @@ TEST(TextWrap, AShortWordIsNeverBrokenBetweenItsLetters) {
     EXPECT_EQ(wrapLengthPx(f, "Zurück", 500), 500);
     EXPECT_EQ(wrapLengthPx(f, "Zurück zum Menü", 20), 20);  // words with spaces wrap at the box
     EXPECT_EQ(wrapLengthPx(f, "ハンガーの扉が開かない。まずは電源を探す必要がある。", 100), 100);
+    EXPECT_EQ(wrapLengthPx(f, "ディスク読み込み中", 20), 20);  // a short Japanese phrase is no single word
     EXPECT_EQ(wrapLengthPx(nullptr, "Zurück", 20), 20);
+}
+
+// The layout that both the drawing and the text check use.
+TEST(TextLayout, BoxesBreakAtSpacesBesideKanjiAndAtNewlines) {
+    if (!FontLibrary::instance().available()) GTEST_SKIP() << "no system font";
+    struct Case {
+        const char* text;
+        float wrap;
+        int fewest, most;  // lines
+    };
+    const Case cases[] = {
+        {"Zurück", 0, 1, 1},
+        {"Zurück", 20, 1, 1},  // a short word stays whole, wider than its box
+        {"one two three four five six seven eight nine ten", 80, 3, 6},
+        {"first\nsecond", 400, 2, 2},
+        {"first\n\nthird", 400, 3, 3},
+        {"ハンガーの扉が開かない。まずは電源を探す必要がある。", 100, 3, 6},
+        {"Supercalifragilisticexpialidocious words", 60, 3, 6},  // a long word breaks between its letters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const engine::TextLayout l = engine::layoutText(c.text, 12, c.wrap);
+        EXPECT_GE(l.lines, c.fewest);
+        EXPECT_LE(l.lines, c.most);
+        if (c.wrap > 0 && c.fewest > 1) {
+            EXPECT_LE(l.width, c.wrap + 0.5f);
+        }
+        EXPECT_GT(l.inkBottom, l.inkTop);
+        EXPECT_LE(l.inkBottom, l.height + 0.5f);
+    }
+    const engine::TextLayout word = engine::layoutText("Zurück", 12, 20);
+    EXPECT_GT(word.width, 20);
+    EXPECT_FLOAT_EQ(word.width, engine::layoutText("Zurück", 12).width);
+}
+
+TEST(TextLayout, ALineSpacingOfItsOwnSetsEveryLinesHeight) {
+    if (!FontLibrary::instance().available()) GTEST_SKIP() << "no system font";
+    const char* three = "one two three four five six seven eight nine ten eleven";
+    const engine::TextLayout loose = engine::layoutText(three, 12, 100);
+    const engine::TextLayout tight = engine::layoutText(three, 12, 100, 15);
+    ASSERT_EQ(loose.lines, tight.lines);
+    ASSERT_GE(tight.lines, 3);
+    EXPECT_FLOAT_EQ(tight.height, 15.0f * static_cast<float>(tight.lines));
+    EXPECT_GT(loose.height, tight.height);
+    // The letters stay inside the lines, and the gaps between them shrink.
+    EXPECT_GE(tight.inkTop, 0);
+    EXPECT_LE(tight.inkBottom, tight.height);
+    EXPECT_LT(tight.inkBottom - tight.inkTop, loose.inkBottom - loose.inkTop);
+}
+
+// What the text check sees: only what is drawn, in drawing order, where it is drawn.
+TEST(ShownObjects, ListWhatIsDrawnBottomToTopWithTheLettersOfEachText) {
+    engine::testing::HeadlessEngine eng;
+    engine::Object back = engine::newImage({}, "images/back.jpg", 480, 320);
+    back.setPosition(240, 160);
+    engine::Object hiddenGroup = engine::newGroup();
+    hiddenGroup.setVisible(false);
+    engine::newText(hiddenGroup, "hidden", 240, 160, 12);
+    engine::newText({}, "transparent", 240, 160, 12).setAlpha(0);
+    engine::Object group = engine::newGroup();
+    group.setPosition(100, 50);
+    engine::Object box = engine::newTextBox(group, "a box of text", 50, 40, 100, 60, 12);
+    engine::Object line = engine::newText({}, "one line", 240, 300, 12);
+
+    const auto shown = engine::testing::shownObjects();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].object, back);
+    EXPECT_EQ(shown[0].kind, engine::testing::ShownObject::Kind::image);
+    EXPECT_FLOAT_EQ(shown[0].area.x1, 480);
+    EXPECT_EQ(shown[1].object, box);
+    EXPECT_FLOAT_EQ(shown[1].box.x0, 100);  // 100 + 50 - 100 / 2
+    EXPECT_FLOAT_EQ(shown[1].box.y0, 60);   // 50 + 40 - 60 / 2
+    EXPECT_FLOAT_EQ(shown[1].area.x0, 100);
+    const engine::TextLayout l = engine::layoutText("a box of text", 12, 100);
+    EXPECT_FLOAT_EQ(shown[1].area.y0, 60 + l.inkTop);
+    EXPECT_FLOAT_EQ(shown[1].area.y1, 60 + l.inkBottom);
+    EXPECT_EQ(shown[2].object, line);
+    EXPECT_NEAR((shown[2].area.x0 + shown[2].area.x1) / 2, 240, 0.5f);
+    EXPECT_GT(shown[2].area.y0, 290);
 }

@@ -14,6 +14,7 @@
 #include "engine/display.h"
 #include "engine/particles.h"
 #include "engine/scene.h"
+#include "frontend/fullscreenkit.h"
 #include "inventory/inventory.h"
 #include "inventory/items.h"
 #include "inventory/takeitem.h"
@@ -296,6 +297,28 @@ TEST_F(Kit, ADoorWithItsOwnSoundAndFramesPlaysThoseInstead) {
     EXPECT_FALSE(anim.stepping());
 }
 
+// A door that leads nowhere (an empty pod bay) or only on a condition runs
+// its own step when tapped open; a scene may sound the opening elsewhere.
+TEST_F(Kit, AnOpenDoorCanRunItsOwnStepAndSoundOnAnotherChannel) {
+    FlickReel anim;
+    kit::TwoTapDoor door;
+    int through = 0;
+    open([&](engine::Object view) {
+        anim = kit::reel(view, "images/testdoor", 1, 5, {240, 160, 100, 100});
+        anim.object().setVisible(false);
+        door = kit::TwoTapDoor({.animation = anim, .channel = 5, .throughOpen = [&] { ++through; }});
+    });
+    door.open(3);
+    EXPECT_EQ(engine::channelFile(3), "sounds/door.mp3");
+    EXPECT_FALSE(engine::isChannelPlaying(5));
+    EXPECT_TRUE(door.isOpen());
+    eng->tap(240, 160);
+    eng->tap(240, 160);
+    EXPECT_EQ(through, 2);
+    EXPECT_EQ(value(Key::transitioninprogress), 0);
+    EXPECT_EQ(engine::currentScene(), "kitroom");
+}
+
 TEST_F(Kit, AHiddenHotspotTakesTapsInEitherHiddenForm) {
     for (kit::Hidden form : {kit::Hidden::invisible, kit::Hidden::transparent}) {
         int taps = 0, below = 0;
@@ -553,6 +576,45 @@ TEST_F(Kit, ShowingAgainCountsTheDelayFromTheLastShow) {
     EXPECT_EQ(popup.text().alpha(), 0);
 }
 
+// A view opened over a fading-in message hides it at once; neither its fade
+// nor its old hide timer acts afterwards.
+TEST_F(Kit, HidingAPopupStopsItsFadeAndDropsItsPendingHide) {
+    kit::Popup popup;
+    open([&](engine::Object view) {
+        kit::hotspot(view, {240, 160, 100, 100}, [&] { popup.show(); });
+        popup = kit::Popup(view, {.message = "This door requires a key card to open", .name = "door"});
+    });
+    eng->tap(240, 160);
+    eng->wait(100);
+    popup.hide();
+    EXPECT_FALSE(popup.shown());
+    EXPECT_EQ(popup.text().alpha(), 0);
+    eng->wait(300);
+    EXPECT_EQ(popup.band().alpha(), 0);
+    EXPECT_EQ(popup.text().alpha(), 0);
+    // Shown again before the first show's hide was due, it keeps its full delay.
+    eng->wait(1000);
+    eng->tap(240, 160);
+    eng->wait(1966);
+    EXPECT_TRUE(popup.shown());
+    EXPECT_FLOAT_EQ(popup.text().alpha(), 1);
+}
+
+// One band, two wordings: the second may come in a size of its own (the hall
+// square's loose plate), and the text is set anew at that size.
+TEST_F(Kit, APopupsOtherWordingCanTakeItsOwnSize) {
+    kit::Popup popup;
+    open([&](engine::Object view) {
+        popup = kit::Popup(view, {.message = "The pipe is leaking hazardous gas, you cannot pass.", .name = "pipe", .size = 12});
+    });
+    const float small = popup.text().height();
+    popup.setMessage("The scrap metal is unsecured. The pipe continues to leak.", 14);
+    EXPECT_EQ(popup.text().text(), "The scrap metal is unsecured. The pipe continues to leak.");
+    EXPECT_GT(popup.text().height(), small);
+    popup.show();
+    EXPECT_EQ(engine::channelFile(7), "sounds/message.mp3");
+}
+
 // ---------------------------------------------------------------- timelines
 
 TEST_F(Kit, ATimelineRunsEachStepAtItsTimeAndStopsWhenTheSceneIsLeft) {
@@ -801,6 +863,29 @@ TEST_F(Kit, NoLightStepRunsAfterTheSceneIsLeft) {
     eng->wait(4000);
     EXPECT_FLOAT_EQ(lamp.alpha(), 0.5f);
     lamp.remove();
+}
+
+// A glow with a stop condition asks it only before a fade-in: told to stop
+// while lit, it still fades out and then stays dark.
+TEST_F(Kit, AGlowToldToStopWhileLitEndsDark) {
+    engine::Object glow;
+    bool goOn = true;
+    open([&](engine::Object view) {
+        glow = kit::picture(view, "images/glow.jpg", {100, 100, 20, 20});
+        glow.setAlpha(0);
+        glowcycle({.lead = glow, .halfMs = 400, .keepGoing = [&goOn] { return goOn; }});
+    });
+    // open() waited 800 ms: one cycle has run and the next fade-in begins.
+    eng->wait(200);
+    EXPECT_GT(glow.alpha(), 0.2f);
+    goOn = false;
+    eng->wait(400);
+    EXPECT_LT(glow.alpha(), 0.9f);
+    EXPECT_GT(glow.alpha(), 0.1f);
+    eng->wait(400);
+    EXPECT_FLOAT_EQ(glow.alpha(), 0.0f);
+    eng->wait(1600);
+    EXPECT_FLOAT_EQ(glow.alpha(), 0.0f);
 }
 
 }  // namespace

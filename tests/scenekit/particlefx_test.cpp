@@ -210,6 +210,32 @@ TEST(ParticleTypes, SmokePlume) {
                });
 }
 
+// The purge cloud's emitter is drawn at 0.3 of its size: its types carry that
+// scale in their sizes, speeds and radius.
+TEST(ParticleTypes, PurgeCloud) {
+    const double u = kUnset;
+    checkTable({"cloudsone", "cloudstwo", "starsone"},
+               {"images/cloud9.png", "images/cloud10.png", "images/stars1.png"},
+               {
+                   {"width", {128, 128, 128}},
+                   {"life", {2500, 2500, 2500}},
+                   {"start speed", {105, 105, 105}},
+                   {"start opacity", {0, 0, 0}},
+                   {"fade-in speed", {0.5, 0.5, 0.5}},
+                   {"fade-out speed", {-0.85, -0.85, -0.5}},
+                   {"fade-out delay", {1000, 1000, 1000}},
+                   {"start scale", {0.9, 0.9, 0.9}},
+                   {"scale variation", {0.15, 0.15, 0.15}},
+                   {"scale-out speed", {-0.15, -0.15, -0.15}},
+                   {"scale-out delay", {1, 1, 1}},
+                   {"shape", {kRing, kRing, kRing}},
+                   {"shape extent", {90, 90, 90}},
+                   {"faces travel", {1, 1, 1}},
+                   {"removed off-screen", {0, 0, 0}},
+                   {"speed change", {u, u, u}},
+               });
+}
+
 TEST(ParticleTypes, UnknownNameHasNoType) { EXPECT_EQ(kit::particleType("fireball"), nullptr); }
 
 // The effects built on a headless engine, on the global layer.
@@ -358,6 +384,42 @@ TEST_F(ParticleFx, CleanUpFreesTheNames) {
     eng.wait(100);
     EXPECT_EQ(fx::status("normalsparkE1"), fx::Status::Running);
     EXPECT_GT(fx::liveParticles(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One shot is one particle: it is not removed off the screen and lives its
+// 3000 ms, and the emitter releases nothing after it.
+TEST_F(ParticleFx, ALaserShotIsOneParticleFor3000Ms) {
+    for (kit::LaserShot member : {kit::LaserShot::spacetop, kit::LaserShot::planetbunker}) {
+        auto shot = kit::lasershotfx(view, member);
+        EXPECT_EQ(shot.names(), std::vector<std::string>{"laserE1"});
+        eng.wait(500);
+        EXPECT_EQ(fx::liveParticles(), 0);
+        shot.start(true);
+        eng.wait(20);
+        EXPECT_EQ(fx::liveParticles(), 1);
+        eng.wait(2900);
+        EXPECT_EQ(fx::liveParticles(), 1);
+        eng.wait(200);
+        EXPECT_EQ(fx::liveParticles(), 0);
+        fx::cleanUp();
+    }
+}
+
+// The purge cloud runs until the room stops it: 15 particles a second.
+TEST_F(ParticleFx, PurgeCloudRunsUntilStopped) {
+    auto cloud = kit::purgefx(view, 175, 163);
+    EXPECT_EQ(cloud.names(), std::vector<std::string>{"purgeE1"});
+    cloud.start();
+    eng.wait(1000);
+    EXPECT_EQ(fx::status("purgeE1"), fx::Status::Running);
+    EXPECT_NEAR(fx::liveParticles(), 15, 3);
+    cloud.stop();
+    eng.wait(2600);
+    EXPECT_EQ(fx::liveParticles(), 0);
 }
 
 }  // namespace

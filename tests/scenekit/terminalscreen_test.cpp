@@ -332,6 +332,90 @@ TEST_F(TerminalTest, WithoutRelockASecondQuickTapRunsTheTaskAgain) {
     EXPECT_FLOAT_EQ(o().entries[0].alpha(), 0);
 }
 
+TEST_F(TerminalTest, HeldToItsOwnPageAnEntryFadingOutTakesNoSecondTap) {
+    open([] {
+        kit::TerminalSpec s = toggling();
+        s.ownPageOnly = true;
+        return s;
+    });
+    gamePtr->writeState("powercoreonline", "1");
+    boot();
+    eng->tap(221, 132);
+    EXPECT_EQ(value(Key::sectortwoactivated), 1);
+    eng->wait(100);
+    eng->tap(221, 132);  // still showing as it fades out
+    EXPECT_EQ(value(Key::sectortwoactivated), 1);
+    EXPECT_EQ(box().get("sectortwoactivated"), engine::StoreValue::of(1.0));
+    eng->wait(600);
+    eng->tap(kWideBackX, kWideBackY);
+    EXPECT_EQ(t().page(), 0);
+    eng->wait(600);
+    eng->tap(221, 132);
+    EXPECT_EQ(value(Key::sectortwoactivated), 0);
+}
+
+TEST_F(TerminalTest, AnEntryThatStopsTakingTapsIsDeadOnTheMenuToo) {
+    static bool taken = false;
+    taken = false;
+    open([] {
+        kit::TerminalSpec s = toggling();
+        s.entries[0].takesTaps = [] { return !taken; };
+        return s;
+    });
+    gamePtr->writeState("powercoreonline", "1");
+    boot();
+    eng->tap(221, 132);
+    EXPECT_EQ(value(Key::sectortwoactivated), 1);
+    taken = true;
+    eng->wait(600);
+    eng->tap(kWideBackX, kWideBackY);
+    eng->wait(600);
+    eng->tap(221, 132);
+    EXPECT_EQ(value(Key::sectortwoactivated), 1);
+    EXPECT_EQ(t().page(), 0);
+}
+
+TEST_F(TerminalTest, TheScenesOwnPagePartsFadeWithTheirPageWhileTheirConditionHolds) {
+    static engine::Object shownPart, heldPart, laterPart;
+    static kit::TerminalScreen* screen = nullptr;
+    open([] {
+        return kit::TerminalSpec{
+            .entries = {{.text = TextKey("Activate"),
+                         .box = {221, 132, 250, 43},
+                         .page = kit::OwnPage{.open = [] { return kit::Beep::deny; }}}},
+            .ownImages = [](engine::Object view) {
+                shownPart = engine::newRect(view, 300, 150, 20, 20);
+                heldPart = engine::newRect(view, 340, 150, 20, 20);
+                laterPart = engine::newRect(view, 380, 150, 20, 20);
+                for (auto* p : {&shownPart, &heldPart, &laterPart}) p->setAlpha(0);
+            },
+        };
+    });
+    screen = &TestTerminal::shown;
+    screen->addParts({{.obj = shownPart, .page = 1},
+                      {.obj = heldPart, .page = 1, .when = [] { return false; }},
+                      {.obj = laterPart, .page = 2, .outMs = 500}});
+    boot();
+    eng->tap(221, 132);
+    EXPECT_TRUE(playing(kDeny));
+    EXPECT_EQ(screen->page(), 1);
+    eng->wait(600);
+    EXPECT_FLOAT_EQ(shownPart.alpha(), 1);
+    EXPECT_FLOAT_EQ(heldPart.alpha(), 0);
+    EXPECT_FLOAT_EQ(laterPart.alpha(), 0);
+    screen->openPage(2, kit::Beep::granted);
+    EXPECT_TRUE(playing(kGranted));
+    eng->wait(350);
+    EXPECT_FLOAT_EQ(shownPart.alpha(), 0);
+    EXPECT_GT(laterPart.alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(o().back.alpha(), 1);
+    eng->wait(300);
+    eng->tap(kWideBackX, kWideBackY);
+    EXPECT_EQ(screen->page(), 0);
+    eng->wait(350);
+    EXPECT_FLOAT_EQ(laterPart.alpha(), 0);
+}
+
 TEST_F(TerminalTest, AToggleEntrysLabelFollowsItsFlagAtCreationAndAtBack) {
     open(toggling);
     gamePtr->writeState("powercoreonline", "1");

@@ -77,6 +77,12 @@ public:
     void setText(std::string text);
     std::string text() const;
     void setFontSize(float size);
+    float fontSize() const;
+    // Text boxes: from the top of one line to the next, in points; 0 keeps
+    // the font's own spacing.
+    void setLineSpacing(float points);
+    float lineSpacing() const;
+    bool isTextBox() const;
 
     // A greyscale image of the given size, centred on (x, y) in this object's
     // parent's space, whose dark parts hide this object and its children.
@@ -114,6 +120,18 @@ Object newText(Object parent, std::string text, float x, float y, float size, Co
 // Wrapped and left-aligned inside a box of w x h centred on (x, y).
 Object newTextBox(Object parent, std::string text, float x, float y, float w, float h, float size,
                   Color color = {});
+
+// How a text lays out with the font and the line breaking that draw it: on
+// one line, or wrapped at `wrapWidth` points (as in a text box that wide).
+struct TextLayout {
+    float width = 0;   // of the widest line
+    float height = 0;  // from the top of the first line to the foot of the last
+    int lines = 0;
+    // Where the letters themselves begin and end, down from the top of the
+    // first line: a line is taller than its letters, and only letters show.
+    float inkTop = 0, inkBottom = 0;
+};
+TextLayout layoutText(std::string_view text, float size, float wrapWidth = 0, float lineSpacing = 0);
 
 // Global objects the game names for the driver (`expect object uibar alpha 1`).
 void nameObject(std::string name, Object obj);

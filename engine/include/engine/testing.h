@@ -19,6 +19,29 @@ struct Options {
     unsigned seed = 1;
 };
 
+// A rectangle on the logical screen.
+struct ScreenRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// One thing the screen shows now.
+struct ShownObject {
+    enum class Kind { image, rect, text } kind = Kind::image;
+    Object object;
+    // What it covers on the screen. For a text, the letters of its laid-out
+    // lines, with the font and line breaking that draw it: a line centred on
+    // its point, or a text box's lines from the top left corner of its box.
+    ScreenRect area;
+    ScreenRect box;   // a text box's own box; else the same as `area`
+    float alpha = 1;  // with its parents'
+    bool masked = false;  // it or a parent is clipped by a mask
+};
+// Every image, rectangle and text that is visible with all its parents and
+// not fully transparent, bottom to top as they are drawn.
+std::vector<ShownObject> shownObjects();
+// Every text object of the tree, shown or not.
+std::vector<Object> textObjects();
+
 class HeadlessEngine {
 public:
     explicit HeadlessEngine(Options opts = {});

@@ -1,0 +1,264 @@
+// Every text of every screen fits, in each of the five languages: laid out
+// with the font and line breaking that draw it, at its own size, the letters
+// of a text box stay inside the box, every text stays on the screen, no text
+// box runs down into the box of a text box below it, and no picture that
+// hides what lies beneath it (a JPEG, an opaque rectangle) cuts across a text
+// drawn under it. And every text of the translation table is shown somewhere
+// in every language, so none escapes the check.
+//
+// How a screen's texts come under this test, with nothing to add here:
+//   * Every scene of the scene table (shell/scenes.cpp) is visited, each in a
+//     new game, in each language; the test looks at the screen 500 ms after
+//     the scene is created and again at 1.5, 3 and 6 s (texts that follow
+//     timers). A scene registered there is visited by itself.
+//   * A text that shows only after a tap, a longer wait or in another state
+//     of the progress -- a line of a dialogue, a terminal page, a popup, a
+//     message that answers a tap -- is reached through a step that the screen
+//     gives with game::textstate() (shell/textstates.h): the step shows that
+//     text at once, as play would, and the test looks again 400 ms later.
+//     The kit gives them already: every line of a dialogue box, every page of
+//     the narrator, every page of a terminal, a popup's message. What the kit
+//     cannot know the scene names: a popup's further messages
+//     (Popup::showsWith), a terminal toggle's other labels and a task's
+//     answers (TerminalEntry::otherLabels, otherResults). A scene that makes
+//     its own text object and changes it gives one step per text, e.g.
+//         textstate(display_, [this, t] { display_.setText(tr(t, state().language)); display_.setAlpha(1); });
+//   * A text hidden on purpose in a language (setVisible(false), as the
+//     options' labels in English) needs no room there.
+//   * A text of the table that neither a visit nor a step shows fails the
+//     test with its key and language: give the screen that shows it a step.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/scene.h"
+#include "engine/testing.h"
+#include "engine/time.h"
+#include "shell/scenecontract.h"
+#include "shell/scenes.h"
+#include "shell/state.h"
+#include "shell/textstates.h"
+#include "shell/translations.h"
+#include "tests/shell/gamefixture.h"
+
+using namespace game;
+using engine::testing::ScreenRect;
+using engine::testing::ShownObject;
+
+namespace {
+
+constexpr float kSlack = 0.5f;  // points a line may overhang, for rounding
+
+// Pictures without transparency: whatever lies beneath them is hidden.
+bool hidesWhatIsBeneath(const ShownObject& o) {
+    if (o.alpha < 0.99f) return false;
+    if (o.kind == ShownObject::Kind::rect) return true;
+    if (o.kind != ShownObject::Kind::image) return false;
+    const std::string file = o.object.imageFile();
+    return file.size() > 4 && (file.ends_with(".jpg") || file.ends_with(".jpeg"));
+}
+
+bool hiddenOnPurpose(engine::Object o) {
+    for (; o; o = o.parent())
+        if (!o.visible()) return true;
+    return false;
+}
+
+bool overlaps(const ScreenRect& a, const ScreenRect& b) {
+    return a.x0 < b.x1 - kSlack && b.x0 < a.x1 - kSlack && a.y0 < b.y1 - kSlack && b.y0 < a.y1 - kSlack;
+}
+
+bool contains(const ScreenRect& outer, const ScreenRect& inner) {
+    return inner.x0 >= outer.x0 - kSlack && inner.y0 >= outer.y0 - kSlack && inner.x1 <= outer.x1 + kSlack &&
+           inner.y1 <= outer.y1 + kSlack;
+}
+
+std::string describe(const ScreenRect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)-(%.1f, %.1f)", r.x0, r.y0, r.x1, r.y1);
+    return buf;
+}
+
+// A picture that lies over `a` and hides all of it: nothing of `a` shows.
+bool coveredBetween(const std::vector<ShownObject>& shown, const ShownObject& a) {
+    for (const ShownObject& o : shown)
+        if (&o > &a && hidesWhatIsBeneath(o) && contains(o.area, a.area)) return true;
+    return false;
+}
+
+// What the screen shows now, measured: each fault once, whichever moment found it.
+class TextCheck {
+public:
+    void look(const std::string& where) {
+        const auto shown = engine::testing::shownObjects();
+        const ScreenRect screen{0, 0, engine::kScreenWidth, engine::kScreenHeight};
+        // A text hidden on purpose in this language (the options' labels in
+        // English) needs no room; one at opacity 0 waits to be shown, by a step.
+        for (engine::Object t : engine::testing::textObjects())
+            if (hiddenOnPurpose(t)) seen_.insert(t.text());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const ShownObject& t = shown[i];
+            if (t.kind != ShownObject::Kind::text) continue;
+            const std::string text = t.object.text();
+            if (text.empty()) continue;
+            seen_.insert(text);
+            char size[16];
+            std::snprintf(size, sizeof size, "%g", t.object.fontSize());
+            const std::string what = where + ": \"" + text + "\" at " + size + " pt, letters " + describe(t.area);
+            if (t.object.isTextBox() && !contains(t.box, t.area)) fault(what + " leaves its box " + describe(t.box));
+            if (!contains(screen, t.area)) fault(what + " leaves the screen");
+            // A text box's letters must not run down into the box of a text box below it
+            // (a page's last line onto the buttons under the page).
+            for (const ShownObject& other : shown) {
+                if (other.kind != ShownObject::Kind::text || !other.object.isTextBox() || !t.object.isTextBox()) continue;
+                if (other.object.text().empty() || other.object.text() == text) continue;
+                if (other.box.y0 > t.box.y0 + kSlack && overlaps(other.box, t.area) && !coveredBetween(shown, t))
+                    fault(what + " runs into the box of \"" + other.object.text() + "\" " + describe(other.box));
+            }
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const ShownObject& over = shown[j];
+                if (!hidesWhatIsBeneath(over) || !overlaps(over.area, t.area) || contains(over.area, t.area)) continue;
+                fault(what + " is cut by " + (over.object.imageFile().empty() ? "a rectangle" : over.object.imageFile()) +
+                      " " + describe(over.area) + " above it");
+            }
+        }
+    }
+
+    bool seen(const std::string& text) const { return seen_.contains(text); }
+    void forgetSeen() { seen_.clear(); }
+    const std::vector<std::string>& faults() const { return faults_; }
+
+    void fault(const std::string& line) {
+        std::string key = line;
+        for (const char* moment : {" after ", " step "})
+            if (const auto at = key.find(moment); at != std::string::npos) key.erase(at, key.find(':') - at);
+        if (reported_.insert(key).second) faults_.push_back(line);
+    }
+
+    std::string report() const {
+        std::ostringstream all;
+        all << faults_.size() << " texts do not fit:";
+        for (const std::string& f : faults_) all << "\n  " << f;
+        return all.str();
+    }
+
+private:
+    std::set<std::string> seen_;
+    std::vector<std::string> faults_;
+    std::set<std::string> reported_;
+};
+
+class TextsFit : public gametest::GameTest {
+protected:
+    // One scene in a new game in the language: as it comes up, later, then
+    // each of its steps. Steps play as a player would and may change the
+    // progress, so each scene starts from a new game.
+    void visit(const std::string& scene, std::string_view language) {
+        TearDown();
+        startGame();
+        state().language = std::string(language);
+        for (const auto& [name, make] : extraScenes_) engine::registerScene(name, make);
+        engine::gotoScene(scene);
+        const std::string where = state().language + " " + scene;
+        double at = 0;
+        for (double moment : {500.0, 1500.0, 3000.0, 6000.0}) {
+            eng->wait(moment - at);
+            at = moment;
+            check.look(where + " after " + std::to_string(static_cast<int>(moment)) + " ms");
+        }
+        for (const TextState& step : textstates()) {
+            // The chrome's steps (its objects have no scene) come with every scene: once a language is enough.
+            if (!step.owner.parent() && !chromeStepsDue_) continue;
+            if (!step.owner.alive()) continue;
+            step.show();
+            eng->wait(400);
+            check.look(where + " step " + std::to_string(++steps_));
+        }
+        chromeStepsDue_ = false;
+    }
+    void newLanguage() {
+        check.forgetSeen();
+        chromeStepsDue_ = true;
+    }
+
+    TextCheck check;
+    std::vector<std::pair<std::string, engine::SceneFactory>> extraScenes_;
+
+private:
+    bool chromeStepsDue_ = true;
+    int steps_ = 0;
+};
+
+TEST_F(TextsFit, EveryTextOfEveryScreenFitsInEveryLanguage) {
+    for (std::string_view language : Translations::kLanguages) {
+        newLanguage();
+        for (std::string_view scene : sceneNames()) visit(std::string(scene), language);
+        const Translations& table = Translations::instance();
+        for (std::string_view key : table.keys()) {
+            const std::string& text = table.text(key, language);
+            if (!check.seen(text))
+                check.fault(std::string(language) + ": no screen showed the text of \"" + std::string(key) + "\" (\"" +
+                            text + "\")");
+        }
+    }
+    EXPECT_TRUE(check.faults().empty()) << check.report();
+}
+
+// The check itself, on a room of texts that each fail one way, and one that
+// shows its text only through a step.
+class FaultyRoom : public LocationScene {
+public:
+    FaultyRoom() : LocationScene(5) {}
+
+protected:
+    void build(engine::Object view) override {
+        engine::newTextBox(view, "A sentence far too long for the little box it was given", 100, 60, 80, 20, 12);
+        engine::newText(view, "Past the right edge", 470, 120, 16);
+        engine::newText(view, "Half under a panel", 240, 160, 16);
+        engine::newImage(view, "images/panel.jpg", 100, 40).setPosition(240, 185);
+        engine::newTextBox(view, "A page whose lines run on and on, down onto the button below it", 360, 230, 200, 60, 16);
+        engine::newTextBox(view, "Button", 330, 262, 100, 24, 16);
+        engine::newText(view, "Wholly hidden", 100, 250, 16);
+        engine::newImage(view, "images/cover.jpg", 150, 40).setPosition(100, 250);
+        engine::newText(view, "Fits well", 240, 20, 16);
+        engine::Object later = engine::newText(view, "", 100, 100, 16);
+        textstate(later, [later]() mutable { later.setText("Shown by a step, but off to the left"); later.setX(20); });
+    }
+};
+
+TEST_F(TextsFit, TheCheckFindsEachWayATextCanFailToFit) {
+    newLanguage();
+    extraScenes_.push_back({"faultyroom", [] { return std::make_unique<FaultyRoom>(); }});
+    visit("faultyroom", "en");
+    struct Case {
+        const char* text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"A sentence far too long", "leaves its box"},
+        {"Past the right edge", "leaves the screen"},
+        {"Half under a panel", "is cut by images/panel.jpg"},
+        {"A page whose lines", "runs into the box of \"Button\""},
+        {"Shown by a step", "leaves the screen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto& all = check.faults();
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const std::string& f) {
+            return f.find(c.text) != std::string::npos && f.find(c.fault) != std::string::npos;
+        })) << check.report();
+    }
+    for (const char* fine : {"Fits well", "Wholly hidden", "\"Button\" at"})
+        for (const std::string& f : check.faults()) EXPECT_EQ(f.find(fine), std::string::npos) << f;
+    EXPECT_TRUE(check.seen("Shown by a step, but off to the left"));
+}
+
+}  // namespace

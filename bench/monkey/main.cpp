@@ -20,7 +20,7 @@ const char* kUsage =
     "  --steps N           lines to play (default 1000)\n"
     "  --scenes a,b        jump only to these scenes (default: every registered scene)\n"
     "  --shrink-seconds S  time spent shortening a failing script (default 60)\n"
-    "  --work DIR          folder for the stores (default: a temporary folder, removed after)\n";
+    "  --work DIR          folder for the stores (default: one in /dev/shm or the temporary folder, removed after)\n";
 
 bool whole(const std::string& s, unsigned long long& out) {
     if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (ownWork) o.workDir = std::filesystem::temp_directory_path() / ("monkey-" + std::to_string(::getpid()));
+    if (ownWork) o.workDir = monkey::scratchFolder() / ("monkey-" + std::to_string(::getpid()));
 
     std::printf("monkey: seed %llu, %lld steps\n", static_cast<unsigned long long>(o.seed), o.steps);
     std::fflush(stdout);

@@ -499,6 +499,13 @@ Result playGuarded(const Options& o) {
     return r;
 }
 
+fs::path scratchFolder() {
+    std::error_code ec;
+    const fs::path shm = "/dev/shm";
+    if (fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0) return shm;
+    return fs::temp_directory_path();
+}
+
 std::string replay(const std::vector<std::string>& lines, const Options& o) {
     const Replayed r = replayLines(lines, o);
     return r.fault ? r.fault->what : std::string();

@@ -23,7 +23,8 @@ struct Options {
     long long steps = 1000;
     // The scenes it jumps to; empty: every registered scene, found at start.
     std::vector<std::string> scenes;
-    // Where the stores of the play and of the replays live; emptied first.
+    // Where the stores of the play and of the replays live; emptied first
+    // (see scratchFolder()).
     std::filesystem::path workDir;
     // The game it plays; empty: the game itself.
     std::function<std::unique_ptr<engine::Game>()> makeGame;
@@ -44,6 +45,10 @@ struct Result {
 };
 
 Result play(const Options& options);
+
+// A folder for the plays' stores: memory (/dev/shm) where there is one, since
+// the game saves at every scene change and a disk's syncs would set the pace.
+std::filesystem::path scratchFolder();
 
 // The same play in a child process, so that a crash (or a sanitizer's stop)
 // is a failure like any other: the lines up to it are shortened by replays in

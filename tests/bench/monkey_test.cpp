@@ -69,7 +69,7 @@ struct FaultCase {
 class MonkeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("monkey-test-" + std::to_string(::getpid()));
+        dir_ = monkey::scratchFolder() / ("monkey-test-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -145,19 +145,35 @@ TEST_F(MonkeyTest, EachBrokenRuleIsFoundWithAShortScriptThatBreaksItAgain) {
     }
 }
 
-TEST_F(MonkeyTest, ARoomRegisteredLikeAnyOtherIsVisitedWithoutBeingNamed) {
-    monkey::Options o = options([] {
+// A room that breaks the selection rule as soon as it is entered, so that
+// finding it takes only the jump, among however many scenes there are.
+class SelectsTwoOnEntry : public engine::Scene {
+public:
+    void create(engine::Object) override {
+        game::armSceneStart();
         flag("visor", game::ItemFlag::selected);
         flag("wrench", game::ItemFlag::selected);
-    });
-    o.steps = 20000;
+    }
+};
+
+class GameWithRoomOnEntry : public game::TalvexGame {
+public:
+    void start() override {
+        game::TalvexGame::start();
+        engine::registerScene("faultyroom", [] { return std::make_unique<SelectsTwoOnEntry>(); });
+    }
+};
+
+TEST_F(MonkeyTest, ARoomRegisteredLikeAnyOtherIsVisitedWithoutBeingNamed) {
+    monkey::Options o = options([] {});
+    o.makeGame = [] { return std::make_unique<GameWithRoomOnEntry>(); };
+    o.steps = 40000;
     o.shrinkSeconds = 5;
     const monkey::Result r = monkey::play(o);
     ASSERT_TRUE(r.failed) << "never reached the room";
+    EXPECT_TRUE(r.visited.contains("faultyroom"));
     EXPECT_NE(r.fault.find("both"), std::string::npos) << r.fault;
-    bool jumps = false;
-    for (const std::string& line : r.script) jumps = jumps || line == "goto faultyroom";
-    EXPECT_TRUE(jumps) << monkey::report(o, r);
+    EXPECT_EQ(r.script.front(), "goto faultyroom") << monkey::report(o, r);
 }
 
 TEST_F(MonkeyTest, ACrashIsFoundInAChildAndShortenedToTheLinesThatCrash) {

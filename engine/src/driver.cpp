@@ -289,8 +289,8 @@ private:
 
     bool command(const std::vector<std::string>& w, std::string& why) {
         const std::string& c = w[0];
-        const bool looks = c == "expect" || c == "print";  // their own tables check their words
-        if (!looks && !fits(kCommands, w, 1, "command", why)) return false;
+        const bool ownTable = c == "expect" || c == "print";  // they check their words against their own tables
+        if (!ownTable && !fits(kCommands, w, 1, "command", why)) return false;
         // Every number is checked against its range before it is converted.
         auto within = [&](std::size_t i, double lo, double hi, float& out) {
             auto v = number(w[i]);
@@ -365,7 +365,9 @@ private:
             if (!ok) why = "no such state field, or a value it cannot take: " + w[1];
             return ok;
         }
-        return screenshot(w[1], why);
+        if (c == "screenshot") return screenshot(w[1], why);
+        why = "unknown command " + c;
+        return false;
     }
 
     // Whole display frames covering `ms`, which the caller has range-checked.

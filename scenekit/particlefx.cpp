@@ -189,6 +189,64 @@ Emitters lasershotfx(engine::Object view, LaserShot member) {
     return {};
 }
 
+namespace {
+
+// The fire's own sparks and smoke: the welding set's types of the same names differ.
+struct FireType {
+    std::string_view name;
+    float rate;
+    ParticleType type;
+};
+const std::vector<FireType>& fireTypes() {
+    static const std::vector<FireType> table = {
+        {"spark", 7,
+         {.image = "images/red_spark.png", .width = 8, .height = 32, .lifeMs = 1500,
+          .speed = 150, .speedVariation = 100, .directionSpread = 360, .weight = 0.8f, .facesTravel = true,
+          .hasPivot = true, .pivotX = 4, .pivotY = 32,  // the spark's lower end
+          .opacity = 1, .fadeOutSpeed = -1, .fadeOutDelayMs = 250,
+          .scale = 0.2f, .scaleVariation = 0.3f, .scaleChange = -1,
+          .shape = EmissionShape::Point, .removeOffScreen = true, .additive = true}},
+        {"smoke", 10,
+         {.image = "images/smoke_whispery_bright.png", .width = 64, .height = 64, .lifeMs = 3000,
+          .speedVariation = 50, .directionSpread = 360, .weight = -0.2f, .rotationSpread = 360, .rotationChange = 30,
+          .opacity = 0, .fadeInSpeed = 1.5f, .fadeOutSpeed = -0.5f, .fadeOutDelayMs = 500,
+          .scale = 0.5f, .scaleVariation = 0.5f, .scaleInSpeed = 1, .scaleOutSpeed = 0.01f, .scaleOutDelayMs = 500,
+          .shape = EmissionShape::Ring, .shapeExtent = 30, .removeOffScreen = true}},
+        {"fire", 10,
+         {.image = "images/fire.png", .width = 64, .height = 64, .lifeMs = 2000,
+          .speedVariation = 25, .speedChange = 1, .weight = -0.1f, .rotationSpread = 45, .rotationChange = 0,
+          .opacity = 0, .fadeInSpeed = 1, .fadeOutSpeed = -0.75f, .fadeOutDelayMs = 500,
+          .scale = 1, .scaleVariation = 0.5f, .scaleInSpeed = 0, .scaleOutSpeed = -0.4f, .scaleOutDelayMs = 0,
+          .shape = EmissionShape::Point, .shapeExtent = 10, .removeOffScreen = true, .additive = true}},
+    };
+    return table;
+}
+constexpr double kFireEmissionMs = 99999;
+
+// The facility has no emitter scale, so a smaller fire carries it in its values.
+ParticleType scaled(ParticleType t, float k) {
+    t.speed *= k;
+    t.speedVariation *= k;
+    t.speedChange *= k;
+    t.scale *= k;
+    t.scaleVariation *= k;
+    t.scaleInSpeed *= k;
+    t.scaleOutSpeed *= k;
+    t.scaleChange *= k;
+    t.shapeExtent *= k;
+    return t;
+}
+
+}  // namespace
+
+Emitters firefx(engine::Object view, FireSpec s) {
+    sceneUsesParticles();
+    for (const FireType& f : fireTypes()) engine::particles::defineType(std::string(f.name), scaled(f.type, s.scale));
+    engine::particles::createEmitter("fireE1", view, s.x, s.y, 0, false);
+    for (const FireType& f : fireTypes()) engine::particles::attach("fireE1", f.name, f.rate, kFireEmissionMs, 0);
+    return Emitters({"fireE1"});
+}
+
 Emitters purgefx(engine::Object view, float x, float y) {
     return Emitters({emitter(view, "purgeE1", x, y, 90, true, kPurge)});
 }

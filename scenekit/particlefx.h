@@ -102,6 +102,15 @@ enum class LaserShot { spacetop, planetbunker };
 // the pictures it flies over.
 Emitters lasershotfx(engine::Object view, LaserShot member);
 
+// The fire that burns for a while where a scene sets it alight (the bunker's
+// vines, the sewer fuel, the ventilation shaft): sparks, smoke and flames on
+// "fireE1", heading up, not looping; started and stopped by the scene.
+struct FireSpec {
+    float x = 0, y = 0;
+    float scale = 1;  // of the whole fire
+};
+Emitters firefx(engine::Object view, FireSpec spec);
+
 // The waste room's purge cloud: clouds and glitter on "purgeE1", looping
 // while it runs; the room moves it to the half it purges.
 Emitters purgefx(engine::Object view, float x, float y);

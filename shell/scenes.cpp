@@ -69,6 +69,16 @@ constexpr SceneEntry kScenes[] = {
     {"crewrotater", makeCrewrotater},
     {"crewman", makeCrewman},
     {"hallsquare", makeHallsquare},
+    {"armory", makeArmory},
+    {"armorycrate", makeArmorycrate},
+    {"armorylocker", makeArmorylocker},
+    {"armorysafe", makeArmorysafe},
+    {"armorymissiles", makeArmorymissiles},
+    {"medicalbay", makeMedicalbay},
+    {"medipuzzle", makeMedipuzzle},
+    {"medicalterminal", makeMedicalterminal},
+    {"medicalrevita", makeMedicalrevita},
+    {"medicalwallguard", makeMedicalwallguard},
 
     // Ship fore section
     {"halld", makeHalld},
@@ -102,6 +112,22 @@ constexpr SceneEntry kScenes[] = {
     {"escapepodterminal", makeEscapepodterminal},
 
     // Planet surface
+    {"planetpodlanded", makePlanetpodlanded},
+    {"planetcave", makePlanetcave},
+    {"planetcaveinside", makePlanetcaveinside},
+    {"planetcavesymbols", makePlanetcavesymbols},
+    {"planetcavelasers", makePlanetcavelasers},
+    {"planetcaveplatform", makePlanetcaveplatform},
+    {"planetcavepipe", makePlanetcavepipe},
+    {"planetcavepipeinside", makePlanetcavepipeinside},
+    {"planetpodpath", makePlanetpodpath},
+    {"planetpodpathpipe", makePlanetpodpathpipe},
+    {"planetpodpathpod", makePlanetpodpathpod},
+    {"planetbase", makePlanetbase},
+    {"planethouse", makePlanethouse},
+    {"planethouseinside", makePlanethouseinside},
+    {"planetgate", makePlanetgate},
+    {"planetbunker", makePlanetbunker},
 
     // Planet base
 

@@ -70,6 +70,16 @@ std::unique_ptr<engine::Scene> makeCrewquarters();
 std::unique_ptr<engine::Scene> makeCrewrotater();
 std::unique_ptr<engine::Scene> makeCrewman();
 std::unique_ptr<engine::Scene> makeHallsquare();
+std::unique_ptr<engine::Scene> makeArmory();
+std::unique_ptr<engine::Scene> makeArmorycrate();
+std::unique_ptr<engine::Scene> makeArmorylocker();
+std::unique_ptr<engine::Scene> makeArmorysafe();
+std::unique_ptr<engine::Scene> makeArmorymissiles();
+std::unique_ptr<engine::Scene> makeMedicalbay();
+std::unique_ptr<engine::Scene> makeMedipuzzle();
+std::unique_ptr<engine::Scene> makeMedicalterminal();
+std::unique_ptr<engine::Scene> makeMedicalrevita();
+std::unique_ptr<engine::Scene> makeMedicalwallguard();
 
 // Ship fore section
 std::unique_ptr<engine::Scene> makeHalld();
@@ -103,6 +113,22 @@ std::unique_ptr<engine::Scene> makeEscapepod();
 std::unique_ptr<engine::Scene> makeEscapepodterminal();
 
 // Planet surface
+std::unique_ptr<engine::Scene> makePlanetpodlanded();
+std::unique_ptr<engine::Scene> makePlanetcave();
+std::unique_ptr<engine::Scene> makePlanetcaveinside();
+std::unique_ptr<engine::Scene> makePlanetcavesymbols();
+std::unique_ptr<engine::Scene> makePlanetcavelasers();
+std::unique_ptr<engine::Scene> makePlanetcaveplatform();
+std::unique_ptr<engine::Scene> makePlanetcavepipe();
+std::unique_ptr<engine::Scene> makePlanetcavepipeinside();
+std::unique_ptr<engine::Scene> makePlanetpodpath();
+std::unique_ptr<engine::Scene> makePlanetpodpathpipe();
+std::unique_ptr<engine::Scene> makePlanetpodpathpod();
+std::unique_ptr<engine::Scene> makePlanetbase();
+std::unique_ptr<engine::Scene> makePlanethouse();
+std::unique_ptr<engine::Scene> makePlanethouseinside();
+std::unique_ptr<engine::Scene> makePlanetgate();
+std::unique_ptr<engine::Scene> makePlanetbunker();
 
 // Planet base
 

@@ -66,6 +66,10 @@ private:
 TEST(Window, AHiddenWindowDrawsNothingWhileTheClockGoesOn) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Drawn in software all the way to the window: the offscreen driver's
+    // OpenGL is a JIT that deadlocks under the sanitizers' unwinder.
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     const fs::path dir = fs::temp_directory_path() / ("engine-window-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::vector<std::string> args = {"windowtest", "--store", dir.string(), "--assets", dir.string(), "--language", "en"};

@@ -422,4 +422,27 @@ TEST_F(ParticleFx, PurgeCloudRunsUntilStopped) {
     EXPECT_EQ(fx::liveParticles(), 0);
 }
 
+// The fire burns until its scene stops it, at 27 particles a second (7 sparks,
+// 10 smoke, 10 flames) whatever its scale; stopped, its last smoke is gone
+// 3000 ms later.
+TEST_F(ParticleFx, FireBurnsUntilStopped) {
+    for (float scale : {1.0f, 0.3f}) {
+        SCOPED_TRACE(scale);
+        auto fire = kit::firefx(view, {.x = 158, .y = 183, .scale = scale});
+        EXPECT_EQ(fire.names(), std::vector<std::string>{"fireE1"});
+        eng.wait(500);
+        EXPECT_EQ(fx::status("fireE1"), fx::Status::Stopped);
+        EXPECT_EQ(fx::liveParticles(), 0);
+        fire.start();
+        eng.wait(1000);
+        EXPECT_NEAR(fx::liveParticles(), 27, 4);
+        eng.wait(5000);
+        EXPECT_EQ(fx::status("fireE1"), fx::Status::Running);
+        fire.stop();
+        eng.wait(3100);
+        EXPECT_EQ(fx::liveParticles(), 0);
+        fx::cleanUp();
+    }
+}
+
 }  // namespace

@@ -17,6 +17,9 @@
 //     army endings write (diagendmanu, diagactiveendmanu, diagendarmy,
 //     diagactiveendarmy), in the catalogue so that the load and the reset
 //     cover them: 373 + 4 = 377.
+//   * The three flags of the cave's symbol wall (cavetopsymbol,
+//     caveleftsymbol, caverightsymbol), set at each tap of their symbol and
+//     reset with a new game: 377 + 3 = 380.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,7 @@ const std::set<std::string> kAdditions{
     "titlemusicplaying", "gamemusicplaying", "intromusicplaying", "endmusicplaying", "mapisactive",
     "languageenglish",   "damagedsuitpickup", "damagedsuitselected", "damagedsuitremove",
     "diagendmanu",       "diagactiveendmanu", "diagendarmy",         "diagactiveendarmy",
+    "cavetopsymbol",     "caveleftsymbol",    "caverightsymbol",
 };
 
 TEST(SavedKeys, CatalogueIsTheCoreKeysAndTheNamedAdditions) {
@@ -232,13 +236,13 @@ TEST(SavedKeys, ResetLoadAndStartUpExceptions) {
     EXPECT_EQ(namesOf(withFlag(kZeroAtStart)), (std::set<std::string>{"mapisactive"}));
     // Counted with the ten slots: written by the reset
     // 364 + 9 - 4 (of 388: 384), loaded at start-up 364 + 9 - 3 (of 388: 385),
-    // each with the endings' four dialogue keys besides.
+    // each with the endings' four dialogue keys and the symbol wall's three besides.
     const auto written = std::count_if(savedKeys().begin(), savedKeys().end(),
                                        [](const SavedKey& k) { return k.writtenByReset(); });
     const auto loaded = std::count_if(savedKeys().begin(), savedKeys().end(),
                                       [](const SavedKey& k) { return k.loadedIntoState(); });
-    EXPECT_EQ(written + kSlotCount, 364 + 9 - 4 + 4);
-    EXPECT_EQ(loaded + kSlotCount, 364 + 9 - 3 + 4);
+    EXPECT_EQ(written + kSlotCount, 364 + 9 - 4 + 4 + 3);
+    EXPECT_EQ(loaded + kSlotCount, 364 + 9 - 3 + 4 + 3);
 }
 
 TEST(SavedKeys, KeysNeverChangedInPlay) {

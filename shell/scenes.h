@@ -145,6 +145,20 @@ std::unique_ptr<engine::Scene> makeBasesewerlit();
 std::unique_ptr<engine::Scene> makeBasesewerchest();
 std::unique_ptr<engine::Scene> makeBasesewervent();
 std::unique_ptr<engine::Scene> makeBaseventinside();
+std::unique_ptr<engine::Scene> makeBaserocket();
+std::unique_ptr<engine::Scene> makeBaserocketfuel();
+std::unique_ptr<engine::Scene> makeBaselaunchroom();
+std::unique_ptr<engine::Scene> makeBaselaunchterminal();
+std::unique_ptr<engine::Scene> makeBaselaunchroomchest();
+std::unique_ptr<engine::Scene> makeBaseelevatorview();
+std::unique_ptr<engine::Scene> makeBaseelevatorinside();
+std::unique_ptr<engine::Scene> makeBasecommunications();
+std::unique_ptr<engine::Scene> makeBasecomterminal();
+std::unique_ptr<engine::Scene> makeBasecomdoor();
+std::unique_ptr<engine::Scene> makeBaseserviceroom();
+std::unique_ptr<engine::Scene> makeBaseserviceelevator();
+std::unique_ptr<engine::Scene> makeBaseelevatorladder();
+std::unique_ptr<engine::Scene> makeBasecontrol();
 
 // Player aids
 std::unique_ptr<engine::Scene> makeHints();

@@ -38,8 +38,7 @@ private:
         });
         kit::hotspot(view, {185, 193, 158, 108}, kit::leadsTo("basearmorytable", kStash));
 
-        engine::Object openChest = kit::picture(view, "images/armorychestanim5.jpg", kChest);
-        openChest.setVisible(false);
+        engine::Object openChest = kit::hiddenPicture(view, "images/armorychestanim5.jpg", kChest);
         FlickReel lid = kit::reel(view, "images/armorychestanim", 1, 5, kChest);
         lid.object().setVisible(false);
 

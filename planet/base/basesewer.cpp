@@ -32,8 +32,7 @@ private:
         fire_ = kit::firefx(view, {.x = 215, .y = 235});
 
         kit::picture(view, "images/sewer.jpg", {240, 160, 480, 320});
-        fuelCan_ = kit::picture(view, "images/fuelcaninsewer.jpg", {187, 169, 74, 74});
-        fuelCan_.setVisible(false);
+        fuelCan_ = kit::hiddenPicture(view, "images/fuelcaninsewer.jpg", {187, 169, 74, 74});
         kit::hotspot(view, {244, 232, 169, 80}, [this] {
             if (isOn(Key::fuelplacedinsewer)) kit::applyitem(lighterUse());
             else kit::applyitem(fuelUse());

@@ -445,4 +445,27 @@ TEST_F(ParticleFx, FireBurnsUntilStopped) {
     }
 }
 
+// The splash's three emitters start and stop together, whatever its scale;
+// running, about 11 particles live at once (5 drops and 3 foam a second for
+// 1000 ms each, 7 splats for 400 ms), and 1000 ms after the stop none.
+TEST_F(ParticleFx, WaterSplashRunsItsThreeEmittersTogether) {
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        auto splash = kit::waterfx(view, {.drops = {200, 280, 0}, .foam = {200, 250, 0}, .splat = {203, 200, 180},
+                                          .scale = scale});
+        EXPECT_EQ(splash.names(), (std::vector<std::string>{"dropsE1", "foamE1", "splatE1"}));
+        eng.wait(500);
+        EXPECT_EQ(fx::liveParticles(), 0);
+        splash.start();
+        eng.wait(1500);
+        for (const std::string& name : splash.names()) EXPECT_EQ(fx::status(name), fx::Status::Running) << name;
+        EXPECT_NEAR(fx::liveParticles(), 11, 3);
+        splash.stop();
+        for (const std::string& name : splash.names()) EXPECT_EQ(fx::status(name), fx::Status::Stopped) << name;
+        eng.wait(1100);
+        EXPECT_EQ(fx::liveParticles(), 0);
+        fx::cleanUp();
+    }
+}
+
 }  // namespace

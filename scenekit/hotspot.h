@@ -16,7 +16,7 @@
 //   lights.h      terminalblink, lightflicker, lightcycle
 //   farview.h     farview: a hub's pictures of what was done in its close-ups
 //   hallsparkles.h  hallsparkles: the glints gliding over the halls' side passages
-//   particlefx.h  explosionfx, sparkfx, weldingset, smokefx, firefx (they register the
+//   particlefx.h  explosionfx, sparkfx, weldingset, smokefx, firefx, waterfx (they register the
 //                 scene's particle use themselves)
 //   terminalscreen.h, datapadrecord.h, dialoguebox.h: terminals, clue records,
 //                 dialogues

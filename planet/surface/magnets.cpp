@@ -15,6 +15,7 @@ void magnets(engine::Object view, const MagnetSet& set) {
     for (const Magnet& m : set.magnets) {
         engine::Object pic = kit::picture(view, std::string(set.image),
                                           {isOn(m.place) ? m.outer : m.inner, m.y, set.size, set.size});
+        engine::nameObject(std::string(m.timer), pic);
         kit::makeHotspot(pic, [pic, m, out = set.out, back = set.back, after = set.afterWrite] {
             const bool outward = !isOn(m.place);
             engine::play(outward ? out : back);

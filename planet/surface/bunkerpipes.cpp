@@ -71,8 +71,11 @@ private:
         }
         lamp_ = kit::picture(view, "images/pipeoverflowlight.jpg", {109, 19, 70, 38});
         lamp_.setAlpha(0);
+        engine::nameObject("pipealarmlamp", lamp_);
         pipeOne_ = column(view, 110, 212, pipeOneScale(level()));
+        engine::nameObject("pipeonefluid", pipeOne_);
         selector_ = kit::picture(view, "images/pipeselector.png", {130, kSelectorY[1], 50, 50});
+        engine::nameObject("pipeselector", selector_);
         kit::makeHotspot(selector_, [this] { stepSelector(); }, [this] { return selectorReady_; });
         for (std::size_t i = 0; i < kSourcesCount; ++i) {
             const Source& s = kSources[i];
@@ -80,6 +83,8 @@ private:
         }
         redLamp_ = kit::picture(view, "images/pipetworedoff.jpg", {188, 214, 16, 16});
         redLamp_.setAlpha(0);
+        engine::nameObject("pipetworedlamp", redLamp_);
+        engine::nameObject("pipesgreen", green_);
 
         restore();
     }

@@ -17,7 +17,10 @@ int savedInRange(Key key, int first, int last) {
     return inRange(fresh, first, last) ? static_cast<int>(fresh) : first;
 }
 
-SavedCounter::SavedCounter(Key key, int first, int last) : key_(key), first_(first), last_(last) {
+SavedCounter::SavedCounter(Key key, int first, int last) : SavedCounter(key, first, last, first) {}
+
+SavedCounter::SavedCounter(Key key, int first, int last, int roundFrom)
+    : key_(key), first_(first), last_(last), roundFrom_(roundFrom) {
     const int v = savedInRange(key, first, last);
     if (game::value(key) != v) progress(key, v);
 }
@@ -26,7 +29,7 @@ int SavedCounter::value() const { return key_ ? savedInRange(*key_, first_, last
 
 int SavedCounter::step() {
     if (!key_) return first_;
-    const int next = value() >= last_ ? first_ : value() + 1;
+    const int next = value() >= last_ ? roundFrom_ : value() + 1;
     progress(*key_, next);
     return next;
 }

@@ -29,13 +29,14 @@ Popup::Popup(engine::Object view, PopupSpec spec) : s_(std::make_shared<State>()
     showsWith(s_->spec.message);
 }
 
-void Popup::showsWith(TextKey message) {
+void Popup::showsWith(TextKey message, std::optional<float> size) {
     if (!s_) return;
-    textstate(s_->text, [weak = std::weak_ptr<State>(s_), message] {
+    textstate(s_->text, [weak = std::weak_ptr<State>(s_), message, size] {
         if (!weak.lock()) return;
         Popup p;
         p.s_ = weak.lock();
-        p.setMessage(message);
+        if (size) p.setMessage(message, *size);
+        else p.setMessage(message);
         p.show();
     });
 }

@@ -2,6 +2,7 @@
 // A short message on a dark band across the top of the screen, with the
 // message sound; it hides itself a fixed time after the last show.
 
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,7 @@ public:
     // show; each further message is named once with showsWith, so that the
     // text check shows it too (shell/textstates.h).
     void setMessage(TextKey message);
-    void showsWith(TextKey message);
+    void showsWith(TextKey message, std::optional<float> size = {});
     // ... and some give the other wording a size of its own.
     void setMessage(TextKey message, float size);
     bool shown() const;

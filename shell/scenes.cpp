@@ -69,6 +69,16 @@ constexpr SceneEntry kScenes[] = {
     {"crewrotater", makeCrewrotater},
     {"crewman", makeCrewman},
     {"hallsquare", makeHallsquare},
+    {"armory", makeArmory},
+    {"armorycrate", makeArmorycrate},
+    {"armorylocker", makeArmorylocker},
+    {"armorysafe", makeArmorysafe},
+    {"armorymissiles", makeArmorymissiles},
+    {"medicalbay", makeMedicalbay},
+    {"medipuzzle", makeMedipuzzle},
+    {"medicalterminal", makeMedicalterminal},
+    {"medicalrevita", makeMedicalrevita},
+    {"medicalwallguard", makeMedicalwallguard},
 
     // Ship fore section
     {"halld", makeHalld},

@@ -70,6 +70,16 @@ std::unique_ptr<engine::Scene> makeCrewquarters();
 std::unique_ptr<engine::Scene> makeCrewrotater();
 std::unique_ptr<engine::Scene> makeCrewman();
 std::unique_ptr<engine::Scene> makeHallsquare();
+std::unique_ptr<engine::Scene> makeArmory();
+std::unique_ptr<engine::Scene> makeArmorycrate();
+std::unique_ptr<engine::Scene> makeArmorylocker();
+std::unique_ptr<engine::Scene> makeArmorysafe();
+std::unique_ptr<engine::Scene> makeArmorymissiles();
+std::unique_ptr<engine::Scene> makeMedicalbay();
+std::unique_ptr<engine::Scene> makeMedipuzzle();
+std::unique_ptr<engine::Scene> makeMedicalterminal();
+std::unique_ptr<engine::Scene> makeMedicalrevita();
+std::unique_ptr<engine::Scene> makeMedicalwallguard();
 
 // Ship fore section
 std::unique_ptr<engine::Scene> makeHalld();

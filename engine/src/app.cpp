@@ -273,7 +273,8 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
         SDL_Quit();
         return 1;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    // SDL's first working renderer, accelerated ones first, unless SDL_RENDER_DRIVER names one.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());

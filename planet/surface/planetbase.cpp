@@ -1,6 +1,9 @@
 // "planetbase" (scene 79): the base seen from outside, its lamps running up
 // and down under a twinkling sky; the entrance leads to the base door.
 
+#include <string>
+#include <vector>
+
 #include "engine/time.h"
 #include "frontend/fullscreenkit.h"
 #include "scenekit/hotspot.h"

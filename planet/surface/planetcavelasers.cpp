@@ -2,6 +2,8 @@
 // the beams that are on and has a lock button per beam; a locked beam is left
 // alone by the symbols. With the grid off, the pliers pull the emitter out.
 
+#include <string>
+
 #include "planet/surface/lasergrid.h"
 #include "scenekit/hotspot.h"
 #include "shell/scenecontract.h"

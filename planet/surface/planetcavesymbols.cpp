@@ -2,6 +2,11 @@
 // three symbols switches a pair of the grid's beams; once the emitter has been
 // taken from the laser control the wall is dead and the grid stays off.
 
+#include <array>
+#include <iterator>
+#include <string>
+#include <string_view>
+
 #include "planet/surface/lasergrid.h"
 #include "scenekit/hotspot.h"
 #include "shell/scenecontract.h"

@@ -40,6 +40,7 @@ private:
 
         // One band for both messages: each show takes the wording of the door tapped.
         popup_ = kit::Popup(view, {.message = "One escape pod has already been launched.", .name = "airlock"});
+        popup_.showsWith("You need a space suit before going into space.");
     }
 
     void say(TextKey message) {

@@ -32,7 +32,9 @@ private:
                  .label = [] {
                      return isOn(Key::externallightson) ? TextKey("Deactivate external lights")
                                                         : TextKey("Activate external lights");
-                 }},
+                 },
+                 .otherLabels = {TextKey("Deactivate external lights")},
+                 .otherResults = {TextKey("External lights deactivated")}},
             },
             .back = kit::kNarrowBack,
             // A quick second tap while the menu fades out does not switch them back.

@@ -36,6 +36,7 @@ private:
                  .box = {221, 132, 250, 43},
                  .page = kit::ResultPage{.atCreation = TextKey("Pod bay exit blocked"),
                                          .task = [this] { return launchTest(); }},
+                 .otherResults = {TextKey("Escape pod prepared to launch."), TextKey("Escape pod launch commencing...")},
                  .takesTaps = [this] { return !granted_; }},
             },
             .back = kit::kWideBack,

@@ -15,6 +15,7 @@
 #include "shell/scenechange.h"
 #include "shell/scenecontract.h"
 #include "shell/scenes.h"
+#include "shell/textstates.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
 
@@ -84,6 +85,9 @@ private:
         refusal_ = kit::terminalLine(view, TextKey("Please insert the appropriate device"), 240, 135);
         engage_ = kit::terminalText(view, TextKey("Engage Configuration"), {133, 131, 107, 65});
         confirmation_ = kit::terminalLine(view, TextKey("Cube configuration engaged"), 240, 135);
+        // Shown on the configuration page once the cube is in; through the page's own fade, so none of its others undoes it.
+        textstate(engage_, [this] { terminal_.fadePart(engage_, 1, 1); });
+        textstate(confirmation_, [this] { confirmation_.setAlpha(1); });
         kit::makeHotspot(engage_, [this] {
             if (terminal_.inputOn() && terminal_.page() == configure) engageConfiguration();
         });

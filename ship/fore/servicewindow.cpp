@@ -51,6 +51,7 @@ private:
         popup_ = kit::Popup(view, {.message = lit ? TextKey("It's too far away to see anything.")
                                                   : TextKey("It's too dark to see anything."),
                                    .name = "window"});
+        popup_.showsWith(lit ? TextKey("It's too dark to see anything.") : TextKey("It's too far away to see anything."));
     }
 
     void takeCutter() {

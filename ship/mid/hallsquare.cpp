@@ -48,6 +48,7 @@ private:
         pipe_ = kit::hotspot(view, {268, 153, 228, 156}, [this] { tapPipe(); });
 
         popup_ = kit::Popup(view, {.message = kLeaking, .name = "pipe", .size = 12});
+        popup_.showsWith(kUnsecured, 14);
 
         smoke_ = kit::smokefx(view, {.emitter = "pipesmokeE1",
                                      .x = 334,

@@ -679,6 +679,19 @@ TEST_F(Kit, ASavedCounterStepsRoundItsRangeAndSavesEachStep) {
     EXPECT_EQ(value(Key::titleintrodone), 0);
 }
 
+TEST_F(Kit, ACounterThatStartsBelowItsRoundNeverComesBackToTheStart) {
+    // A safe panel: 0 (no colour) in a new game, then red, blue, green, red ...
+    EXPECT_EQ(value(Key::armorysafeleftcolor), 0);
+    kit::SavedCounter panel(Key::armorysafeleftcolor, 0, 3, 1);
+    EXPECT_EQ(panel.value(), 0);
+    EXPECT_EQ(stored(Key::armorysafeleftcolor), 0);
+    const int expected[] = {1, 2, 3, 1, 2, 3, 1};
+    for (int e : expected) {
+        EXPECT_EQ(panel.step(), e);
+        EXPECT_EQ(stored(Key::armorysafeleftcolor), e);
+    }
+}
+
 TEST_F(Kit, ACounterOutsideItsRangeReadsAsNewGameAndIsWrittenBack) {
     struct Case {
         double saved;

@@ -28,11 +28,12 @@ struct Source {
     float fullScale;
     const char* image;
     float x, columnX, columnY;
+    const char* flowName;  // of its column's fill and drain in the transition stash
 };
 const Source kSources[] = {
-    {Key::pipetwoactivated, Key::pipetwoempty, 3, 3, 91, "images/pipe2on.jpg", 192, 225, 215},
-    {Key::pipethreeactivated, Key::pipethreeempty, 1, 1, 29, "images/pipe3on.jpg", 263, 303, 216},
-    {Key::pipefouractivated, Key::pipefourempty, 2, 2, 58, "images/pipe4on.jpg", 343, 381, 217},
+    {Key::pipetwoactivated, Key::pipetwoempty, 3, 3, 91, "images/pipe2on.jpg", 192, 225, 215, "pipetwoflow"},
+    {Key::pipethreeactivated, Key::pipethreeempty, 1, 1, 29, "images/pipe3on.jpg", 263, 303, 216, "pipethreeflow"},
+    {Key::pipefouractivated, Key::pipefourempty, 2, 2, 58, "images/pipe4on.jpg", 343, 381, 217, "pipefourflow"},
 };
 constexpr std::size_t kSourcesCount = std::size(kSources);
 constexpr float kPipeOneScale[] = {1, 18, 36, 52, 71, 89};
@@ -86,7 +87,8 @@ private:
         engine::nameObject("pipetworedlamp", redLamp_);
         engine::nameObject("pipesgreen", green_);
 
-        restore();
+        // At entry the stored level is not written again: the red button's emptying stays in the state alone.
+        overflow();
     }
 
     // A fluid column grows up from its bottom point.
@@ -125,12 +127,12 @@ private:
             engine::play(empty_);
             images_[i].setVisible(false);
             setState(s.filled, 0);
-            flow(columns_[i], 1, "sourceflow");
+            flow(columns_[i], 1, s.flowName);
         } else if (!isOn(s.poured) && !isOn(Key::bunkerpipeoverflowed)) {
             images_[i].setVisible(true);
             setState(s.filled, 1);
             engine::play(fill_);
-            flow(columns_[i], s.fullScale, "sourceflow");
+            flow(columns_[i], s.fullScale, s.flowName);
         } else if (s.filled == Key::pipetwoactivated && isOn(s.poured)) {
             flash(redLamp_, "pipetworedlamp");
         }
@@ -151,7 +153,7 @@ private:
         engine::play(fill_);
         setState(Key::pipeonefillpos, next);
         checkLevel();
-        flow(columns_[filled], 1, "sourceflow");
+        flow(columns_[filled], 1, s.flowName);
         images_[filled].setVisible(false);
         setState(s.filled, 0);
     }
@@ -171,9 +173,6 @@ private:
         progress(Key::pipeonefillpos, level());
         overflow();
     }
-
-    // At entry the stored level is not written again: the red button's emptying stays in the state alone.
-    void restore() { overflow(); }
 
     void overflow() {
         if (level() > kPipeOneHolds) {

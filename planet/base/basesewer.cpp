@@ -27,8 +27,7 @@ private:
     void build(engine::Object view) override {
         waterSound_ = loadSound("sounds/water.mp3");
         lightSound_ = loadSound("sounds/sewerlight.mp3");
-        splash_ = kit::waterfx(view, {.drops = {200, 280, 0}, .foam = {200, 250, 0}, .splat = {203, 200, 180},
-                                      .scale = 0.5f});
+        splash_ = kit::waterfx(view, kit::WaterMember::basesewer);
         fire_ = kit::firefx(view, {.x = 215, .y = 235});
 
         kit::picture(view, "images/sewer.jpg", {240, 160, 480, 320});

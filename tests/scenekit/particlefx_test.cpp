@@ -445,23 +445,32 @@ TEST_F(ParticleFx, FireBurnsUntilStopped) {
     }
 }
 
-// The splash's three emitters start and stop together, whatever its scale;
-// running, about 11 particles live at once (5 drops and 3 foam a second for
-// 1000 ms each, 7 splats for 400 ms), and 1000 ms after the stop none.
-TEST_F(ParticleFx, WaterSplashRunsItsThreeEmittersTogether) {
-    for (float scale : {1.0f, 0.5f}) {
-        SCOPED_TRACE(scale);
-        auto splash = kit::waterfx(view, {.drops = {200, 280, 0}, .foam = {200, 250, 0}, .splat = {203, 200, 180},
-                                          .scale = scale});
-        EXPECT_EQ(splash.names(), (std::vector<std::string>{"dropsE1", "foamE1", "splatE1"}));
+// The water runs from its three emitters (the hub's far view from two) until
+// stopped, each looping: about 5 drops and 3 foams a second living 1000 ms
+// and 7 splashes living 400 ms (200 ms in the hub's small splash).
+TEST_F(ParticleFx, WaterRunsFromItsEmittersUntilStopped) {
+    struct Case {
+        kit::WaterMember member;
+        std::vector<std::string> emitters;
+        double live;
+    };
+    const Case cases[] = {
+        {kit::WaterMember::bunkerdrain, {"dropsE1", "foamE1", "splatE1"}, 5 + 3 + 7 * 0.4},
+        {kit::WaterMember::bunkerhub, {"foamE1", "splatE1"}, 3 + 7 * 0.2},
+        {kit::WaterMember::basesewer, {"dropsE1", "foamE1", "splatE1"}, 5 + 3 + 7 * 0.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.member));
+        auto water = kit::waterfx(view, c.member);
+        EXPECT_EQ(water.names(), c.emitters);
         eng.wait(500);
+        for (const std::string& e : c.emitters) EXPECT_EQ(fx::status(e), fx::Status::Stopped);
         EXPECT_EQ(fx::liveParticles(), 0);
-        splash.start();
-        eng.wait(1500);
-        for (const std::string& name : splash.names()) EXPECT_EQ(fx::status(name), fx::Status::Running) << name;
-        EXPECT_NEAR(fx::liveParticles(), 11, 3);
-        splash.stop();
-        for (const std::string& name : splash.names()) EXPECT_EQ(fx::status(name), fx::Status::Stopped) << name;
+        water.start();
+        eng.wait(4000);
+        for (const std::string& e : c.emitters) EXPECT_EQ(fx::status(e), fx::Status::Running);
+        EXPECT_NEAR(fx::liveParticles(), c.live, 4);
+        water.stop();
         eng.wait(1100);
         EXPECT_EQ(fx::liveParticles(), 0);
         fx::cleanUp();

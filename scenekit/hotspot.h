@@ -44,6 +44,8 @@ using Condition = std::function<bool()>;
 
 // A picture of the scene, centred in its area.
 engine::Object picture(engine::Object view, std::string file, Area area);
+// A picture the scene shows later (a lamp, a pressed button, an item behind a panel).
+engine::Object hiddenPicture(engine::Object view, std::string file, Area area);
 // A row of a scene's list of pictures (its lamps, its lights).
 struct Picture {
     std::string_view file{};

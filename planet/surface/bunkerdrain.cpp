@@ -29,7 +29,7 @@ private:
         engine::Object drain = kit::hiddenHotspot(kit::picture(view, "images/drainshowing.jpg", {207, 154, 202, 134}),
                                                   kit::Hidden::invisible, [this] { tapDrain(); });
         drain.setVisible(running);
-        emitters_ = kit::waterfx(view, {.drops = {240, 280, 0}, .foam = {220, 250, 0}, .splat = {235, 163, 200}});
+        emitters_ = kit::waterfx(view, kit::WaterMember::bunkerdrain);
         filled_ = kit::picture(view, "images/containerplaced.png", {203, 196, 78, 80});
         filled_.setVisible(false);
         popup_ = kit::Popup(view, {.message = "Liquid from the pipe used to flow into the drain.", .name = "drain"});

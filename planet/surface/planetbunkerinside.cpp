@@ -40,7 +40,7 @@ private:
         kit::farview(view, kFarViews);
         engine::Object lamp = kit::picture(view, "images/pipeoverflowlightafar.jpg", {310, 44, 32, 14});
         lamp.setAlpha(0);
-        water_ = kit::waterfx(view, {.foam = {305, 250, 0}, .splat = {305, 215, 200}, .far = true});
+        water_ = kit::waterfx(view, kit::WaterMember::bunkerhub);
         if (!isOn(Key::bunkerpipeoverflowed)) return;
         kit::lightcycle({.lamps = {lamp}, .steps = {{0, 1}, {400, 0}}, .cycleMs = 800});
         kit::after("waterstart", 1, [w = water_] { w.start(); });

@@ -445,25 +445,23 @@ TEST_F(ParticleFx, FireBurnsUntilStopped) {
     }
 }
 
-// The water runs from its three emitters (the far view from two) until
+// The water runs from its three emitters (the hub's far view from two) until
 // stopped, each looping: about 5 drops and 3 foams a second living 1000 ms
-// and 7 splats living 400 ms (200 ms in the far view's small splat).
+// and 7 splashes living 400 ms (200 ms in the hub's small splash).
 TEST_F(ParticleFx, WaterRunsFromItsEmittersUntilStopped) {
     struct Case {
-        kit::WaterSpec spec;
+        kit::WaterMember member;
         std::vector<std::string> emitters;
         double live;
     };
     const Case cases[] = {
-        {{.drops = {240, 280, 0}, .foam = {220, 250, 0}, .splat = {235, 163, 200}}, {"dropsE1", "foamE1", "splatE1"},
-         5 + 3 + 7 * 0.4},
-        {{.foam = {305, 250, 0}, .splat = {305, 215, 200}, .far = true}, {"foamE1", "splatE1"}, 3 + 7 * 0.2},
-        {{.drops = {200, 280, 0}, .foam = {200, 250, 0}, .splat = {203, 200, 180}, .scale = 0.5f},
-         {"dropsE1", "foamE1", "splatE1"}, 5 + 3 + 7 * 0.4},
+        {kit::WaterMember::bunkerdrain, {"dropsE1", "foamE1", "splatE1"}, 5 + 3 + 7 * 0.4},
+        {kit::WaterMember::bunkerhub, {"foamE1", "splatE1"}, 3 + 7 * 0.2},
+        {kit::WaterMember::basesewer, {"dropsE1", "foamE1", "splatE1"}, 5 + 3 + 7 * 0.4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.emitters.size());
-        auto water = kit::waterfx(view, c.spec);
+        SCOPED_TRACE(static_cast<int>(c.member));
+        auto water = kit::waterfx(view, c.member);
         EXPECT_EQ(water.names(), c.emitters);
         eng.wait(500);
         for (const std::string& e : c.emitters) EXPECT_EQ(fx::status(e), fx::Status::Stopped);

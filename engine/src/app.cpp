@@ -333,17 +333,24 @@ public:
         }
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         Canvas canvas = Canvas::of(target);
-        composeFrame(canvas, owner(), rt, vp);
+        // A still screen (the title waiting for a tap) costs only the walk through its tree.
+        const PixelRect drawn = composeFrame(canvas, owner(), rt, vp, damaged_);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        if (!direct) SDL_BlitSurface(staging_, nullptr, s, nullptr);
-        SDL_UpdateWindowSurface(window_);
+        if (drawn.empty()) return;
+        damaged_ = false;
+        SDL_Rect r{drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0};
+        if (!direct) SDL_BlitSurface(staging_, &r, s, &r);
+        SDL_UpdateWindowSurfaceRects(window_, &r, 1);
     }
+    // The window's picture was lost (uncovered, resized): the next frame is drawn whole.
+    void damaged() { damaged_ = true; }
 
 private:
     const void* owner() const { return renderer_ ? static_cast<const void*>(renderer_) : this; }
     SDL_Window* window_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* staging_ = nullptr;
+    bool damaged_ = true;
 };
 
 int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::function<std::unique_ptr<Game>()>& makeGame) {
@@ -405,6 +412,8 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
                     suspended = false;
                     break;
                 case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        screen->damaged();
                     if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
                         suspended = true;
                         rt.sendSystemEvent(SystemEvent::Suspend);

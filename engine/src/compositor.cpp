@@ -55,7 +55,9 @@ std::shared_ptr<const PmImage> premultiply(SDL_Surface* s) {
     if (!s) return nullptr;
     SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!c) return nullptr;
+    static std::uint64_t made = 0;
     auto img = std::make_shared<PmImage>();
+    img->serial = ++made;
     img->w = c->w;
     img->h = c->h;
     img->px.resize(static_cast<std::size_t>(c->w) * static_cast<std::size_t>(c->h));
@@ -81,10 +83,43 @@ std::shared_ptr<const PmImage> premultiply(SDL_Surface* s) {
 Canvas Canvas::of(SDL_Surface* s) { return Canvas(static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4); }
 
 void Canvas::fill(std::uint32_t argb) {
-    for (int y = 0; y < h_; ++y) std::fill(row(y), row(y) + w_, argb);
+    for (int y = clip_.y0; y < clip_.y1; ++y) std::fill(row(y) + clip_.x0, row(y) + clip_.x1, argb);
 }
 
-void Canvas::setClip(const PixelRect& r) { clip_ = r.intersect({0, 0, w_, h_}); }
+void Canvas::setLimit(const PixelRect& r) {
+    limit_ = r.intersect({0, 0, w_, h_});
+    clip_ = limit_;
+}
+
+void Canvas::setClip(const PixelRect& r) { clip_ = r.intersect(limit_); }
+
+template <class... T>
+void Canvas::record(const PixelRect& box, const T&... what) {
+    if (box.empty()) return;
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const auto& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    (mix(what), ...);
+    recording_->push_back({h, box});
+}
+
+PixelRect changedArea(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after) {
+    PixelRect area{0, 0, 0, 0};
+    auto add = [&area](const PixelRect& r) {
+        area = area.empty() ? r : PixelRect{std::min(area.x0, r.x0), std::min(area.y0, r.y0), std::max(area.x1, r.x1), std::max(area.y1, r.y1)};
+    };
+    const std::size_t common = std::min(before.size(), after.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (!(before[i] == after[i])) {
+            add(before[i].box);
+            add(after[i].box);
+        }
+    for (std::size_t i = common; i < before.size(); ++i) add(before[i].box);
+    for (std::size_t i = common; i < after.size(); ++i) add(after[i].box);
+    return area;
+}
 
 void Canvas::drawStraight(const PmImage& img, float x, float y, float w, float h, Modulate m, bool additive) {
     if (img.w <= 0 || img.h <= 0 || m.a == 0) return;
@@ -92,6 +127,7 @@ void Canvas::drawStraight(const PmImage& img, float x, float y, float w, float h
     const int dx = static_cast<int>(x), dy = static_cast<int>(y), dw = static_cast<int>(w), dh = static_cast<int>(h);
     if (dw <= 0 || dh <= 0) return;
     const PixelRect r = PixelRect{dx, dy, dx + dw, dy + dh}.intersect(clip_);
+    if (recording_) return record(r, img.serial, dx, dy, dw, dh, m, additive);
     if (r.empty()) return;
     if (dw == img.w && dh == img.h) {
         for (int yy = r.y0; yy < r.y1; ++yy) kernel_(row(yy) + r.x0, img.row(yy - dy) + (r.x0 - dx), r.x1 - r.x0, m, additive);
@@ -151,6 +187,7 @@ void Canvas::drawTransformed(const PmImage& img, const Affine& toCanvas, Modulat
     const PixelRect r = PixelRect{static_cast<int>(std::floor(std::max(bx0, -1.0f))), static_cast<int>(std::floor(std::max(by0, -1.0f))),
                                   static_cast<int>(std::ceil(std::min(bx1, 1e6f))), static_cast<int>(std::ceil(std::min(by1, 1e6f)))}
                             .intersect(clip_);
+    if (recording_) return record(r, img.serial, toCanvas, m, additive);
     if (r.empty()) return;
     if (fetched_.size() < static_cast<std::size_t>(r.x1 - r.x0)) fetched_.resize(static_cast<std::size_t>(r.x1 - r.x0));
     std::uint32_t* out = fetched_.data();

@@ -18,6 +18,7 @@ struct Affine;
 struct PmImage {
     int w = 0, h = 0;
     std::vector<std::uint32_t> px;  // w * h, row after row
+    std::uint64_t serial = 0;       // new for every picture made, so a frame can tell pictures apart
     const std::uint32_t* row(int y) const { return px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w); }
 };
 
@@ -54,6 +55,19 @@ struct PixelRect {
     PixelRect intersect(const PixelRect& o) const;
 };
 
+// What one draw would touch, told apart from other draws by its hash.
+struct DrawRecord {
+    std::uint64_t hash = 0;
+    PixelRect box;
+    bool operator==(const DrawRecord& o) const {
+        return hash == o.hash && box.x0 == o.box.x0 && box.y0 == o.box.y0 && box.x1 == o.box.x1 && box.y1 == o.box.y1;
+    }
+};
+
+// The smallest rectangle holding every pixel where two frames' draw lists
+// differ, draw by draw in order.
+PixelRect changedArea(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after);
+
 // Premultiplied pixels to draw into, owned by whoever made it (a window's
 // surface, a screenshot's surface).
 class Canvas {
@@ -66,9 +80,12 @@ public:
     int height() const { return h_; }
     std::uint32_t* row(int y) const { return px_ + static_cast<std::ptrdiff_t>(y) * stride_; }
 
+    // Fills the clip rectangle.
     void fill(std::uint32_t argb);
+    // Draws stay inside the clip, and the clip inside the limit.
     void setClip(const PixelRect& r);
-    void clearClip() { clip_ = {0, 0, w_, h_}; }
+    void clearClip() { clip_ = limit_; }
+    void setLimit(const PixelRect& r);
     const PixelRect& clip() const { return clip_; }
 
     // `img` drawn over the canvas rectangle (x, y, w, h) as SDL's software
@@ -82,11 +99,20 @@ public:
     // The kernel every draw goes through; tests set the scalar one.
     void setKernel(SpanKernel k) { kernel_ = k; }
 
+    // Between these two, draws change no pixel: they only note what they
+    // would draw, so that only what changed since the last frame is drawn.
+    void beginRecording(std::vector<DrawRecord>* out) { recording_ = out; }
+    void endRecording() { recording_ = nullptr; }
+
 private:
     void stretchRows(const PmImage& img, const PixelRect& dst, float sx0, float sy0, float du, float dv, Modulate m,
                      bool additive);
+    template <class... T>
+    void record(const PixelRect& box, const T&... what);
     std::uint32_t* px_;
     int w_, h_, stride_;
+    std::vector<DrawRecord>* recording_ = nullptr;
+    PixelRect limit_{0, 0, w_, h_};
     PixelRect clip_{0, 0, w_, h_};
     SpanKernel kernel_ = kernels::best();
     // Row buffers reused from draw to draw, so drawing allocates only while they grow.

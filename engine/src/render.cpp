@@ -114,6 +114,10 @@ void applyMasks(SDL_Surface* s, const float (&rect)[4], const MaskedKey& key, co
 }
 
 struct RendererCache {
+    // The last frame composed: its draws, and the pixels it went into.
+    std::vector<DrawRecord> lastFrame, thisFrame;
+    const void* lastPixels = nullptr;
+    int lastW = 0, lastH = 0;
     std::unordered_map<std::string, Tex> images;  // by file
     std::map<std::tuple<std::string, int, int>, Tex> placeholders;
     std::map<std::tuple<std::string, int, unsigned, bool, int, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px, line skip
@@ -376,7 +380,7 @@ public:
                           std::fabs(ax1 - ax0) * vp_.scale, std::fabs(ay1 - ay0) * vp_.scale};
         if (to_.canvas) {
             // A rectangle is one white pixel stretched over it and tinted.
-            static const PmImage white{1, 1, {0xffffffffu}};
+            static const PmImage white{1, 1, {0xffffffffu}, 0};
             composeQuad(white, x0, y0, x1, y1, world, Modulate::of(alpha, c.r, c.g, c.b), false, straight, r);
             return;
         }
@@ -588,7 +592,6 @@ private:
 namespace {
 
 void drawStage(const Target& to, Runtime& rt, const Viewport& vp) {
-    ++gFramesRendered;
     caches()[to.owner].sweepMasked();
     StagePainter painter(to, vp);
     // Everything outside the logical screen is letterbox.
@@ -604,14 +607,34 @@ void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderClear(renderer);
+    ++gFramesRendered;
     drawStage(Target{renderer, nullptr, renderer}, rt, vp);
 }
 
-void composeFrame(Canvas& canvas, const void* owner, Runtime& rt, const Viewport& vp) {
-    canvas.clearClip();
-    canvas.fill(0xff000000u);
+PixelRect composeFrame(Canvas& canvas, const void* owner, Runtime& rt, const Viewport& vp, bool always) {
     // The pictures are kept under the owner, not the canvas, which a window makes anew when it resizes.
-    drawStage(Target{nullptr, &canvas, owner}, rt, vp);
+    const Target to{nullptr, &canvas, owner};
+    RendererCache& cache = caches()[owner];
+    const PixelRect whole{0, 0, canvas.width(), canvas.height()};
+    canvas.setLimit(whole);
+    cache.thisFrame.clear();
+    canvas.beginRecording(&cache.thisFrame);
+    drawStage(to, rt, vp);
+    canvas.endRecording();
+    ++gFramesRendered;
+    const bool sameCanvas = cache.lastPixels == canvas.row(0) && cache.lastW == canvas.width() && cache.lastH == canvas.height();
+    const PixelRect changed = always || !sameCanvas ? whole : changedArea(cache.lastFrame, cache.thisFrame).intersect(whole);
+    std::swap(cache.lastFrame, cache.thisFrame);
+    cache.lastPixels = canvas.row(0);
+    cache.lastW = canvas.width();
+    cache.lastH = canvas.height();
+    if (changed.empty()) return changed;
+    // Only the changed pixels are drawn again, from the black beneath everything up.
+    canvas.setLimit(changed);
+    canvas.fill(0xff000000u);
+    drawStage(to, rt, vp);
+    canvas.setLimit(whole);
+    return changed;
 }
 
 void dropRendererCache(const void* owner) { caches().erase(owner); }

@@ -245,11 +245,14 @@ struct Viewport {
 };
 
 class Canvas;
+struct PixelRect;
 // Draws the whole stage into `renderer` (a window's accelerated one), letterboxed.
 void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp);
 // The same picture composed by the engine itself into `canvas`; the pictures
-// made for it are kept under `owner` until dropRendererCache(owner).
-void composeFrame(Canvas& canvas, const void* owner, Runtime& rt, const Viewport& vp);
+// made for it are kept under `owner` until dropRendererCache(owner). Only
+// what changed since the owner's last frame into the same pixels is drawn
+// again, unless `always`: returns the pixels drawn (empty when nothing changed).
+PixelRect composeFrame(Canvas& canvas, const void* owner, Runtime& rt, const Viewport& vp, bool always = false);
 // How many frames renderFrame and composeFrame have drawn, into anything.
 long long framesRendered();
 // Drops the textures or pictures made for a renderer or canvas that is going away.

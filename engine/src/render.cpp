@@ -617,13 +617,21 @@ PixelRect composeFrame(Canvas& canvas, const void* owner, Runtime& rt, const Vie
     RendererCache& cache = caches()[owner];
     const PixelRect whole{0, 0, canvas.width(), canvas.height()};
     canvas.setLimit(whole);
+    if (always) {
+        // Drawn whole without noting its draws: the next frame is drawn whole too.
+        cache.lastPixels = nullptr;
+        ++gFramesRendered;
+        canvas.fill(0xff000000u);
+        drawStage(to, rt, vp);
+        return whole;
+    }
     cache.thisFrame.clear();
     canvas.beginRecording(&cache.thisFrame);
     drawStage(to, rt, vp);
     canvas.endRecording();
     ++gFramesRendered;
     const bool sameCanvas = cache.lastPixels == canvas.row(0) && cache.lastW == canvas.width() && cache.lastH == canvas.height();
-    const PixelRect changed = always || !sameCanvas ? whole : changedArea(cache.lastFrame, cache.thisFrame).intersect(whole);
+    const PixelRect changed = !sameCanvas ? whole : changedArea(cache.lastFrame, cache.thisFrame).intersect(whole);
     std::swap(cache.lastFrame, cache.thisFrame);
     cache.lastPixels = canvas.row(0);
     cache.lastW = canvas.width();

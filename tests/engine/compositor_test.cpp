@@ -274,3 +274,56 @@ TEST(Compositor, WholeScreensLookAsSdlDrawsThem) {
         }
     }
 }
+
+TEST(Compositor, OnlyTheDrawsThatChangedAreDrawnAgain) {
+    using engine::detail::DrawRecord;
+    using engine::detail::PixelRect;
+    const DrawRecord a{1, {0, 0, 10, 10}}, b{2, {20, 20, 30, 30}}, bMoved{2, {25, 20, 35, 30}}, c{3, {50, 0, 60, 5}};
+    struct Case {
+        const char* name;
+        std::vector<DrawRecord> before, after;
+        PixelRect want;
+    };
+    const Case cases[] = {
+        {"nothing changed", {a, b, c}, {a, b, c}, {0, 0, 0, 0}},
+        {"one moved: where it was and where it is", {a, b, c}, {a, bMoved, c}, {20, 20, 35, 30}},
+        {"one gone", {a, b, c}, {a, b}, {50, 0, 60, 5}},
+        {"one new", {a}, {a, c}, {50, 0, 60, 5}},
+        {"two swapped in order", {a, b}, {b, a}, {0, 0, 30, 30}},
+    };
+    for (const auto& k : cases) {
+        const PixelRect got = engine::detail::changedArea(k.before, k.after);
+        if (k.want.empty()) {
+            EXPECT_TRUE(got.empty()) << k.name;
+            continue;
+        }
+        EXPECT_EQ(got.x0, k.want.x0) << k.name;
+        EXPECT_EQ(got.y0, k.want.y0) << k.name;
+        EXPECT_EQ(got.x1, k.want.x1) << k.name;
+        EXPECT_EQ(got.y1, k.want.y1) << k.name;
+    }
+}
+
+TEST(Compositor, AFrameDrawnOverTheLastLooksAsOneDrawnWhole) {
+    art::Folder folder;
+    writeBlob(folder, "images/prop.png", 64, 48, {200, 120, 40});
+    engine::testing::HeadlessEngine eng(folder.options());
+    newRect({}, 240, 160, 480, 320, Color{0.2f, 0.3f, 0.4f});
+    Object prop = newImage({}, "images/prop.png", 64, 48);
+    prop.setPosition(100, 100);
+    Object caption = newText({}, "Hall A", 240, 40, 18);
+    art::Screen kept, fresh;
+    kept.draw();
+    // The prop moves and fades, the caption changes; then the prop goes.
+    prop.setPosition(300, 200);
+    prop.setAlpha(0.5f);
+    caption.setText("Hall B");
+    kept.draw();
+    fresh.draw();
+    EXPECT_EQ(differenceOf(kept.surface(), fresh.surface()).meanChannel, 0.0);
+    prop.remove();
+    kept.draw();
+    art::Screen fresh2;
+    fresh2.draw();
+    EXPECT_EQ(differenceOf(kept.surface(), fresh2.surface()).meanChannel, 0.0);
+}

@@ -211,11 +211,12 @@ void Canvas::drawTransformed(const PmImage& img, const Affine& toCanvas, Modulat
         within(v0, inv.b, fh);
         const int xs = std::max(r.x0, static_cast<int>(std::ceil(lo))), xe = std::min(r.x1, static_cast<int>(std::ceil(hi)));
         if (xe <= xs) continue;
-        // Fixed point, 1/256 pixel, centres on whole numbers.
-        float u = (u0 + inv.a * static_cast<float>(xs) - 0.5f) * 256.0f, v = (v0 + inv.b * static_cast<float>(xs) - 0.5f) * 256.0f;
-        const float su = inv.a * 256.0f, sv = inv.b * 256.0f;
+        // Fixed point, 1/65536 pixel, centres on whole numbers; the taps take 1/256.
+        auto fixed = [](float f) { return static_cast<std::int64_t>(std::llround(static_cast<double>(f) * 65536.0)); };
+        std::int64_t u = fixed(u0 + inv.a * static_cast<float>(xs) - 0.5f), v = fixed(v0 + inv.b * static_cast<float>(xs) - 0.5f);
+        const std::int64_t su = fixed(inv.a), sv = fixed(inv.b);
         for (int x = xs; x < xe; ++x) {
-            const Tap tu = tapAt(static_cast<int>(std::floor(u)), img.w), tv = tapAt(static_cast<int>(std::floor(v)), img.h);
+            const Tap tu = tapAt(static_cast<int>(u >> 8), img.w), tv = tapAt(static_cast<int>(v >> 8), img.h);
             const std::uint32_t* r0 = img.row(tv.i0);
             const std::uint32_t* r1 = img.row(tv.i1);
             out[x - xs] = lerp(lerp(r0[tu.i0], r0[tu.i1], tu.w), lerp(r1[tu.i0], r1[tu.i1], tu.w), tv.w);

@@ -112,13 +112,23 @@ TALVEX_AVX2 void composeAvx2(std::uint32_t* dst, const std::uint32_t* src, int n
     const __m256i mod = _mm256_setr_epi16(mb, mg, mr, ma, mb, mg, mr, ma, mb, mg, mr, ma, mb, mg, mr, ma);
     const __m256i colourOnly = _mm256_set1_epi32(0x00ffffff);
     const bool plain = m.identity();
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    // The last few pixels go through the same steps, loaded and stored under a mask.
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int i = 0; i < n; i += 8) {
+        const bool whole = i + 8 <= n;
+        const __m256i keep = whole ? _mm256_set1_epi32(-1) : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        auto* sp = reinterpret_cast<const int*>(src + i);
+        auto store = [whole, keep](std::uint32_t* at, __m256i v) TALVEX_AVX2 {
+            if (whole)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+            else
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(at), keep, v);
+        };
+        __m256i s = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp)) : _mm256_maskload_epi32(sp, keep);
         if (!additive && plain) {
             if (static_cast<unsigned>(_mm256_movemask_epi8(
                     _mm256_cmpeq_epi32(_mm256_or_si256(s, colourOnly), _mm256_set1_epi32(-1)))) == 0xffffffffu) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+                store(dst + i, s);
                 continue;
             }
             if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero))) == 0xffffffffu) continue;
@@ -129,7 +139,8 @@ TALVEX_AVX2 void composeAvx2(std::uint32_t* dst, const std::uint32_t* src, int n
             slo = scale256(slo, mod);
             shi = scale256(shi, mod);
         }
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i))
+                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep);
         __m256i out;
         if (additive) {
             out = _mm256_adds_epu8(d, _mm256_and_si256(_mm256_packus_epi16(slo, shi), colourOnly));
@@ -139,9 +150,8 @@ TALVEX_AVX2 void composeAvx2(std::uint32_t* dst, const std::uint32_t* src, int n
             dhi = _mm256_add_epi16(shi, div256(_mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, alphas256(shi)))));
             out = _mm256_packus_epi16(dlo, dhi);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+        store(dst + i, out);
     }
-    composeSse2(dst + i, src + i, n - i, m, additive);
 }
 
 bool haveAvx2() {

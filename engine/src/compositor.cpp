@@ -4,6 +4,8 @@
 
 #include "compositor.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,23 @@ inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     const std::uint32_t rb = ((((a & 0xff00ffu) * (256 - w)) + ((b & 0xff00ffu) * w)) >> 8) & 0xff00ffu;
     const std::uint32_t ag = ((((a >> 8) & 0xff00ffu) * (256 - w)) + (((b >> 8) & 0xff00ffu) * w)) & 0xff00ff00u;
     return rb | ag;
+}
+
+// Row a mixed with row b, `w` of 256 of the way to b, pixel by pixel, as lerp() does.
+void mixRows(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w) {
+    const __m128i zero = _mm_setzero_si128(), wb = _mm_set1_epi16(static_cast<short>(w)),
+                  wa = _mm_set1_epi16(static_cast<short>(256 - w));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) out[i] = lerp(a[i], b[i], w);
 }
 
 std::uint16_t factor(float v) { return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 256.0f)); }
@@ -150,20 +169,19 @@ void Canvas::stretchRows(const PmImage& img, const PixelRect& r, float sx0, floa
     }
     const std::uint32_t* cols = columns_.data();
     std::uint32_t* out = fetched_.data();
+    const int first = static_cast<int>(cols[0] >> 16), last = static_cast<int>(cols[n - 1] >> 16) + 2 > img.w ? img.w : static_cast<int>(cols[n - 1] >> 16) + 2;
+    if (mixed_.size() < static_cast<std::size_t>(img.w)) mixed_.resize(static_cast<std::size_t>(img.w));
     for (int yy = r.y0; yy < r.y1; ++yy) {
         const Tap ty = tapAt(static_cast<int>(std::floor((sy0 + dv * static_cast<float>(yy - r.y0)) * 256.0f)), img.h);
-        const std::uint32_t* r0 = img.row(ty.i0);
-        const std::uint32_t* r1 = img.row(ty.i1);
-        if (ty.w == 0) {
-            for (int i = 0; i < n; ++i) {
-                const std::uint32_t c = cols[i], x0 = c >> 16;
-                out[i] = lerp(r0[x0], r0[x0 + ((c >> 8) & 1)], c & 0xff);
-            }
-        } else {
-            for (int i = 0; i < n; ++i) {
-                const std::uint32_t c = cols[i], x0 = c >> 16, x1 = x0 + ((c >> 8) & 1), w = c & 0xff;
-                out[i] = lerp(lerp(r0[x0], r0[x1], w), lerp(r1[x0], r1[x1], w), ty.w);
-            }
+        const std::uint32_t* line = img.row(ty.i0);
+        if (ty.w != 0) {
+            // The two source rows mixed once over the columns this draw reads, then mixed across.
+            mixRows(mixed_.data() + first, img.row(ty.i0) + first, img.row(ty.i1) + first, last - first, ty.w);
+            line = mixed_.data();
+        }
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t c = cols[i], x0 = c >> 16;
+            out[i] = lerp(line[x0], line[x0 + ((c >> 8) & 1)], c & 0xff);
         }
         kernel_(row(yy) + r.x0, out, n, m, additive);
     }

@@ -118,6 +118,7 @@ private:
     // Row buffers reused from draw to draw, so drawing allocates only while they grow.
     std::vector<std::uint32_t> fetched_;
     std::vector<std::uint32_t> columns_;
+    std::vector<std::uint32_t> mixed_;
 };
 
 }  // namespace engine::detail

@@ -59,24 +59,24 @@ void composeSse2(std::uint32_t* dst, const std::uint32_t* src, int n, Modulate m
         return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
     };
     auto alphas = [](__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); };
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    // Four pixels at `sp` composed over four at `dp`.
+    auto step = [&](const std::uint32_t* sp, std::uint32_t* dp) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
         if (!additive && plain) {
             // Clear or solid runs, as most of a cut-out picture is.
             const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(s, colourOnly), _mm_set1_epi32(-1)));
             if (opaque == 0xffff) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-                continue;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), s);
+                return;
             }
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) return;
         }
         __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
         if (!plain) {
             slo = scale(slo);
             shi = scale(shi);
         }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
         __m128i out;
         if (additive) {
             out = _mm_adds_epu8(d, _mm_and_si128(_mm_packus_epi16(slo, shi), colourOnly));
@@ -86,9 +86,18 @@ void composeSse2(std::uint32_t* dst, const std::uint32_t* src, int n, Modulate m
             dhi = _mm_add_epi16(shi, div(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, alphas(shi)))));
             out = _mm_packus_epi16(dlo, dhi);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) step(src + i, dst + i);
+    if (i < n) {
+        // The last few through the same step, from and back into a padded copy.
+        std::uint32_t sp[4] = {}, dp[4] = {};
+        std::copy(src + i, src + n, sp);
+        std::copy(dst + i, dst + n, dp);
+        step(sp, dp);
+        std::copy(dp, dp + (n - i), dst + i);
     }
-    composeScalar(dst + i, src + i, n - i, m, additive);
 }
 
 #define TALVEX_AVX2 __attribute__((target("avx2")))

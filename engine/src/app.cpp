@@ -49,8 +49,12 @@ double randomUnit() {
 Store& openStore(std::string_view name) {
     auto& rt = Runtime::get();
     auto it = rt.stores.find(name);
-    if (it == rt.stores.end())
+    if (it == rt.stores.end()) {
         it = rt.stores.emplace(std::string(name), std::make_unique<Store>(Store::open(rt.opts.storeDir, name))).first;
+        // The syncs guard only against power loss; the headless driver replays
+        // thousands of saves a second and a killed run still leaves a whole file.
+        if (rt.opts.headless) it->second->setDurable(false);
+    }
     return *it->second;
 }
 

@@ -326,16 +326,20 @@ fs::path Store::tempFile() const {
 
 void Store::put(std::string_view key, StoreValue value) {
   const auto it = entries_.lower_bound(key);
-  if (it != entries_.end() && it->first == key)
+  if (it != entries_.end() && it->first == key) {
+    if (it->second == value) return;
     it->second = std::move(value);
-  else
+  } else {
     entries_.emplace_hint(it, std::string(key), std::move(value));
+  }
+  changed_ = true;
 }
 
 bool Store::putIfNew(std::string_view key, StoreValue value) {
   const auto it = entries_.lower_bound(key);
   if (it != entries_.end() && it->first == key) return false;
   entries_.emplace_hint(it, std::string(key), std::move(value));
+  changed_ = true;
   return true;
 }
 
@@ -358,6 +362,7 @@ bool Store::setIfNew(std::string_view key, double value) {
 bool Store::setIfNew(std::string_view key, std::string value) { return putIfNew(key, StoreValue::of(std::move(value))); }
 
 bool Store::save() {
+  if (!changed_) return true;
   const std::string content = serialize(entries_);
   const fs::path temp = tempFile();
 
@@ -376,7 +381,7 @@ bool Store::save() {
   if (!writeAll(fd, content)) {
     step = "cannot write";
     err = errno;
-  } else if (::fsync(fd) != 0) {
+  } else if (durable_ && ::fsync(fd) != 0) {
     step = "cannot sync";
     err = errno;
   }
@@ -393,7 +398,9 @@ bool Store::save() {
     consoleLine("could not save %s: %s %s: %s", file_.c_str(), step, temp.c_str(), errnoText(err).c_str());
     return false;
   }
-  if (!syncFolder(dir_, err)) {
+  // The new file is in place whatever the folder sync says below.
+  changed_ = false;
+  if (durable_ && !syncFolder(dir_, err)) {
     consoleLine("saved %s but cannot sync its folder: %s", file_.c_str(), errnoText(err).c_str());
     return false;
   }

@@ -9,6 +9,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "imagecache.h"
 #include "mask_internal.h"
 #include "picture_internal.h"
 #include "render_internal.h"
@@ -109,10 +110,23 @@ void applyMasks(SDL_Surface* s, const float (&rect)[4], const MaskedKey& key, co
     SDL_UnlockSurface(s);
 }
 
+void destroyTex(Tex& t) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    t.tex = nullptr;
+}
+
+// What a texture of art costs: SDL keeps the pixels of a software texture in
+// memory, and a GPU texture's memory counts as well.
+std::size_t texBytes(const Tex& t) { return static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4; }
+
+std::string placeholderKey(const std::string& file, int pw, int ph) {
+    return file + '\n' + std::to_string(pw) + 'x' + std::to_string(ph);
+}
+
 struct RendererCache {
     SDL_Renderer* renderer = nullptr;
-    std::unordered_map<std::string, Tex> images;  // by file
-    std::map<std::tuple<std::string, int, int>, Tex> placeholders;
+    ImageCache<Tex> images{destroyTex};        // by file
+    ImageCache<Tex> placeholders{destroyTex};  // by file and pixel size
     std::map<std::tuple<std::string, int, unsigned, bool, int, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px, line skip
     std::unordered_map<const Node*, MaskedTex> masked;  // by the object drawn
     ~RendererCache() { clear(); }
@@ -132,14 +146,10 @@ struct RendererCache {
         for (auto& [k, m] : masked)
             if (m.tex.tex) SDL_DestroyTexture(m.tex.tex);
         masked.clear();
-        for (auto& [k, t] : images)
-            if (t.tex) SDL_DestroyTexture(t.tex);
-        for (auto& [k, t] : placeholders)
-            if (t.tex) SDL_DestroyTexture(t.tex);
-        for (auto& [k, t] : texts)
-            if (t.tex) SDL_DestroyTexture(t.tex);
         images.clear();
         placeholders.clear();
+        for (auto& [k, t] : texts)
+            if (t.tex) SDL_DestroyTexture(t.tex);
         texts.clear();
     }
 };
@@ -234,25 +244,28 @@ public:
 
     // The texture for an image file, or null when the file is missing.
     Tex* imageTexture(const std::string& file) {
-        auto it = cache_.images.find(file);
-        if (it == cache_.images.end()) {
-            Tex t;
+        Tex* t = cache_.images.find(file);
+        if (!t) {
+            Tex made;
             if (SDL_Surface* s = picture(file)) {
-                t.tex = textureFromSurface(r_, s);
-                t.w = s->w;
-                t.h = s->h;
+                made.tex = textureFromSurface(r_, s);
+                made.w = s->w;
+                made.h = s->h;
             }
-            it = cache_.images.emplace(file, t).first;
+            t = &cache_.images.keep(file, made, texBytes(made));
         }
-        return it->second.tex ? &it->second : nullptr;
+        return t->tex ? t : nullptr;
     }
 
     Tex* placeholder(const std::string& file, float w, float h) {
         const int pw = static_cast<int>(std::lround(w * vp_.scale)), ph = static_cast<int>(std::lround(h * vp_.scale));
-        auto key = std::make_tuple(file, pw, ph);
-        auto it = cache_.placeholders.find(key);
-        if (it == cache_.placeholders.end()) it = cache_.placeholders.emplace(key, makePlaceholder(r_, file, pw, ph, vp_.scale)).first;
-        return it->second.tex ? &it->second : nullptr;
+        const std::string key = placeholderKey(file, pw, ph);
+        Tex* t = cache_.placeholders.find(key);
+        if (!t) {
+            const Tex made = makePlaceholder(r_, file, pw, ph, vp_.scale);
+            t = &cache_.placeholders.keep(key, made, texBytes(made));
+        }
+        return t->tex ? t : nullptr;
     }
 
     Tex* textTexture(const Node& n) {
@@ -551,6 +564,20 @@ void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
 }
 
 void dropRendererCache(SDL_Renderer* r) { caches().erase(r); }
+
+void keepRendererArtOf(const std::unordered_set<std::string>& shown) {
+    for (auto& [r, cache] : caches()) {
+        cache.images.keepOnly([&](const std::string& file) { return shown.contains(file); });
+        cache.placeholders.keepOnly(
+            [&](const std::string& key) { return shown.contains(key.substr(0, key.rfind('\n'))); });
+    }
+}
+
+std::size_t rendererArtBytes() {
+    std::size_t bytes = 0;
+    for (auto& [r, cache] : caches()) bytes += cache.images.bytes() + cache.placeholders.bytes();
+    return bytes;
+}
 
 long long maskedPicturesMade() { return gMaskedPicturesMade; }
 long long framesRendered() { return gFramesRendered; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "imagecache.h"
 #include "runtime.h"
 
 namespace engine {
@@ -95,6 +96,7 @@ bool gotoScene(std::string_view name) {
         rt.destroyScene(ov);
     }
     rt.collectGarbage();
+    detail::releaseArtNotShown(rt);
     return true;
 }
 
@@ -127,6 +129,7 @@ void hideOverlay() {
     rt.runAs(ov->id, [&] { ov->scene->exit(); });
     rt.destroyScene(ov);
     rt.collectGarbage();
+    detail::releaseArtNotShown(rt);
 }
 
 std::string currentScene() {

@@ -69,15 +69,20 @@ struct DialogueBox::State : std::enable_shared_from_this<DialogueBox::State> {
     }
 
     // The line of the saved step, while the dialogue runs; the arrow follows 2000 ms later.
+    // A running dialogue past its last line shows the empty box, with no arrow to come.
     void showLine() {
         if (!running()) return;
         box.setAlpha(1);
+        const DialogueLine* l = line(step());
+        if (!l) {
+            text.setAlpha(0);
+            for (auto& p : portraits) p.setAlpha(0);
+            return;
+        }
         text.setAlpha(1);
         timerStash().put("diagcheck", engine::startTimer(2000, [weak = weak_from_this()] {
                              if (auto s = weak.lock()) s->revealArrow();
                          }));
-        const DialogueLine* l = line(step());
-        if (!l) return;
         text.setText(tr(l->text, state().language));
         for (std::size_t i = 0; i < portraits.size(); ++i)
             portraits[i].setAlpha(static_cast<int>(i) == l->speaker ? 1.0f : 0.0f);
@@ -101,8 +106,10 @@ struct DialogueBox::State : std::enable_shared_from_this<DialogueBox::State> {
             showLine();
             arrow.setAlpha(0);
         } else {
-            progress(spec.active, 0);
-            applyBackLock();
+            if (!spec.endKeepsRunning) {
+                progress(spec.active, 0);
+                applyBackLock();
+            }
             hideAll();
         }
         if (spec.afterTap) spec.afterTap(next);

@@ -59,6 +59,9 @@ struct DialogueSpec {
     // After each counted tap on the arrow, with the step it reached; when the
     // tap ended a stretch, the box is already closed and the back button live.
     std::function<void(int step)> afterTap{};
+    // The last tap leaves the dialogue running (the control room: the endings
+    // follow at once and the back button stays held on the way).
+    bool endKeepsRunning = false;
 };
 
 class DialogueBox {

@@ -25,6 +25,12 @@ engine::Object hiddenHotspot(engine::Object picture, Hidden form, Action action,
     return picture;
 }
 
+engine::Object hiddenPicture(engine::Object view, std::string file, Area a) {
+    engine::Object p = picture(view, std::move(file), a);
+    p.setVisible(false);
+    return p;
+}
+
 engine::Object picture(engine::Object view, std::string file, Area a) {
     engine::Object p = engine::newImage(view, std::move(file), a.w, a.h);
     p.setPosition(a.x, a.y);

@@ -16,7 +16,7 @@
 //   lights.h      terminalblink, lightflicker, lightcycle
 //   farview.h     farview: a hub's pictures of what was done in its close-ups
 //   hallsparkles.h  hallsparkles: the glints gliding over the halls' side passages
-//   particlefx.h  explosionfx, sparkfx, weldingset, smokefx, firefx (they register the
+//   particlefx.h  explosionfx, sparkfx, weldingset, smokefx, firefx, waterfx (they register the
 //                 scene's particle use themselves)
 //   terminalscreen.h, datapadrecord.h, dialoguebox.h: terminals, clue records,
 //                 dialogues
@@ -44,6 +44,8 @@ using Condition = std::function<bool()>;
 
 // A picture of the scene, centred in its area.
 engine::Object picture(engine::Object view, std::string file, Area area);
+// A picture the scene shows later (a lamp, a pressed button, an item behind a panel).
+engine::Object hiddenPicture(engine::Object view, std::string file, Area area);
 // A row of a scene's list of pictures (its lamps, its lights).
 struct Picture {
     std::string_view file{};

@@ -45,8 +45,10 @@ void runCycle(const std::shared_ptr<Running>& r) {
 
 void lightcycle(LightCycle cycle) { runCycle(std::make_shared<Running>(Running{std::move(cycle)})); }
 
-void terminalblink(engine::Object light) {
-    lightcycle({.lamps = {light},
+void terminalblink(engine::Object light) { terminalblink(std::vector<engine::Object>{light}); }
+
+void terminalblink(std::vector<engine::Object> lights) {
+    lightcycle({.lamps = std::move(lights),
                 .steps = {{200, 1}, {400, 0}, {700, 1}, {900, 0}},
                 .cycleMs = 1200,
                 .byVisibility = true,

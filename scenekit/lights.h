@@ -36,6 +36,8 @@ void lightcycle(LightCycle cycle);
 // The console's status light, invisible at rest: shown from 200 to 400 ms
 // and from 700 to 900 ms of every 1200 ms.
 void terminalblink(engine::Object light);
+// Several such lights on one console, blinking together on one set of timers.
+void terminalblink(std::vector<engine::Object> lights);
 
 // The wall lamps' other-state overlays: opacity 0 at 500 and 800 ms, back to
 // 1 at 600 and 850 ms, every 2000 ms. Each set of names holds the four steps'

@@ -237,7 +237,55 @@ ParticleType scaled(ParticleType t, float k) {
     return t;
 }
 
+struct WaterType {
+    std::string_view emitter, name;
+    float rate;
+    ParticleType type;
+};
+const std::vector<WaterType>& waterTypes() {
+    static const std::vector<WaterType> table = {
+        {"dropsE1", "drops", 5,
+         {.image = "images/drops.png", .width = 32, .height = 32, .lifeMs = 1000,
+          .speed = 250, .speedVariation = 50, .speedChange = -1.5f, .directionSpread = 30, .weight = 0.4f,
+          .opacity = 0, .fadeInSpeed = 1.5f, .fadeOutSpeed = -1.75f, .fadeOutDelayMs = 500,
+          .scale = 0.01f, .scaleVariation = 1.5f, .scaleInSpeed = 2, .scaleOutSpeed = 0, .scaleOutDelayMs = 500,
+          .shape = EmissionShape::Ring, .shapeExtent = 25, .removeOffScreen = false}},
+        {"foamE1", "foam", 3,
+         {.image = "images/foam.png", .width = 64, .height = 64, .lifeMs = 1000,
+          .speed = 50, .speedVariation = 10, .speedChange = -1.5f, .directionSpread = 10, .weight = 0,
+          .hasPivot = true, .pivotX = 32, .pivotY = 16,
+          .opacity = 0, .fadeInSpeed = 2.5f, .fadeOutSpeed = -1.75f, .fadeOutDelayMs = 350,
+          .scale = 0.005f, .scaleVariation = 1.5f, .scaleInSpeed = 2, .scaleOutSpeed = 0, .scaleOutDelayMs = 250,
+          .shape = EmissionShape::Ring, .shapeExtent = 25, .removeOffScreen = false}},
+        {"splatE1", "splat", 7,
+         {.image = "images/splat.png", .width = 50, .height = 50, .lifeMs = 400,
+          .speed = 100, .speedVariation = 10, .speedChange = -1.5f, .directionSpread = 10, .weight = 0.7f,
+          .facesTravel = true,
+          .opacity = 0, .fadeInSpeed = 3, .fadeOutSpeed = -3, .fadeOutDelayMs = 1500,
+          .scale = 1.5f, .scaleVariation = 0.75f, .scaleInSpeed = 2.25f, .scaleOutSpeed = 0, .scaleOutDelayMs = 600,
+          .removeOffScreen = false}},
+    };
+    return table;
+}
+// The splash starts a moment after its emitters do.
+constexpr double kWaterEmissionMs = 99999, kWaterDelayMs = 1;
+
 }  // namespace
+
+Emitters waterfx(engine::Object view, WaterSpec s) {
+    sceneUsesParticles();
+    const WaterEmitter* places[] = {&s.drops, &s.foam, &s.splat};
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < waterTypes().size(); ++i) {
+        const WaterType& w = waterTypes()[i];
+        engine::particles::defineType(std::string(w.name), scaled(w.type, s.scale));
+        engine::particles::createEmitter(std::string(w.emitter), view, places[i]->x, places[i]->y, places[i]->heading,
+                                         true);
+        engine::particles::attach(w.emitter, w.name, w.rate, kWaterEmissionMs, kWaterDelayMs);
+        names.emplace_back(w.emitter);
+    }
+    return Emitters(std::move(names));
+}
 
 Emitters firefx(engine::Object view, FireSpec s) {
     sceneUsesParticles();

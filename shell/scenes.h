@@ -131,6 +131,34 @@ std::unique_ptr<engine::Scene> makePlanetgate();
 std::unique_ptr<engine::Scene> makePlanetbunker();
 
 // Planet base
+std::unique_ptr<engine::Scene> makeBasedoor();
+std::unique_ptr<engine::Scene> makeBasehalla();
+std::unique_ptr<engine::Scene> makeBasehallb();
+std::unique_ptr<engine::Scene> makeBasehallsquare();
+std::unique_ptr<engine::Scene> makeBasearmory();
+std::unique_ptr<engine::Scene> makeBasearmorychest();
+std::unique_ptr<engine::Scene> makeBasearmorychestopen();
+std::unique_ptr<engine::Scene> makeBasearmorytable();
+std::unique_ptr<engine::Scene> makeBasesewerdoor();
+std::unique_ptr<engine::Scene> makeBasesewer();
+std::unique_ptr<engine::Scene> makeBasesewerlit();
+std::unique_ptr<engine::Scene> makeBasesewerchest();
+std::unique_ptr<engine::Scene> makeBasesewervent();
+std::unique_ptr<engine::Scene> makeBaseventinside();
+std::unique_ptr<engine::Scene> makeBaserocket();
+std::unique_ptr<engine::Scene> makeBaserocketfuel();
+std::unique_ptr<engine::Scene> makeBaselaunchroom();
+std::unique_ptr<engine::Scene> makeBaselaunchterminal();
+std::unique_ptr<engine::Scene> makeBaselaunchroomchest();
+std::unique_ptr<engine::Scene> makeBaseelevatorview();
+std::unique_ptr<engine::Scene> makeBaseelevatorinside();
+std::unique_ptr<engine::Scene> makeBasecommunications();
+std::unique_ptr<engine::Scene> makeBasecomterminal();
+std::unique_ptr<engine::Scene> makeBasecomdoor();
+std::unique_ptr<engine::Scene> makeBaseserviceroom();
+std::unique_ptr<engine::Scene> makeBaseserviceelevator();
+std::unique_ptr<engine::Scene> makeBaseelevatorladder();
+std::unique_ptr<engine::Scene> makeBasecontrol();
 
 // Player aids
 std::unique_ptr<engine::Scene> makeHints();

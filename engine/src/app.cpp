@@ -263,9 +263,25 @@ int touchIdFor(SDL_FingerID finger) {
     return static_cast<int>((ids.size() - 1) % 15) + 1;
 }
 
+constexpr const char* kTryHeadless = "; to play without a window, run with --headless";
+
+// Finding no display, SDL falls back to a video driver that shows nothing;
+// only a run that names such a driver itself (SDL_VIDEODRIVER) gets one.
+bool showsNothing(const char* driver) {
+    if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !asked || SDL_strcasecmp(asked, driver) != 0;
+}
+
 int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::function<std::unique_ptr<Game>()>& makeGame) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "cannot start SDL: %s\n", SDL_GetError());
+        std::fprintf(stderr, "cannot start SDL: %s%s\n", SDL_GetError(), kTryHeadless);
+        return 1;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); showsNothing(driver)) {
+        std::fprintf(stderr, "no display to show the window on (SDL found only its \"%s\" video driver)%s\n", driver,
+                     kTryHeadless);
+        SDL_Quit();
         return 1;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -273,7 +289,7 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
     SDL_Window* window = SDL_CreateWindow(info.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.windowW,
                                           opts.windowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "cannot open a window: %s%s\n", SDL_GetError(), kTryHeadless);
         SDL_Quit();
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "mask_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,33 @@ const MaskShape* maskShape(const Node::Mask& m) {
         }
     }
     return m.shape.get();
+}
+
+void multiplyMaskRow(const Node::Mask& m, const Affine& toMask, float x, float y, float dx, int n, float* opacity) {
+    if (!(m.w > 0) || !(m.h > 0)) {
+        std::fill(opacity, opacity + n, 0.0f);
+        return;
+    }
+    // Without its picture a mask is one bright pixel stretched over its rectangle.
+    static constexpr std::uint8_t kBright = 255;
+    const MaskShape* s = maskShape(m);
+    const bool whole = s && s->w > 0 && s->h > 0;
+    const int sw = whole ? s->w : 1, sh = whole ? s->h : 1;
+    const std::uint8_t* level = whole ? s->level.data() : &kBright;
+    float mx, my;
+    toMask.apply(x, y, mx, my);
+    const float u0 = (mx - (m.x - m.w / 2)) / m.w, v0 = (my - (m.y - m.h / 2)) / m.h;
+    const float du = toMask.a * dx / m.w, dv = toMask.b * dx / m.h;
+    for (int i = 0; i < n; ++i) {
+        const float u = u0 + static_cast<float>(i) * du, v = v0 + static_cast<float>(i) * dv;
+        if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) {
+            opacity[i] = 0;
+            continue;
+        }
+        const int px = std::min(sw - 1, static_cast<int>(u * static_cast<float>(sw)));
+        const int py = std::min(sh - 1, static_cast<int>(v * static_cast<float>(sh)));
+        opacity[i] *= level[static_cast<std::size_t>(py) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(px)] / 255.0f;
+    }
 }
 
 float maskOpacity(const Node::Mask& m, float x, float y) {

@@ -24,6 +24,11 @@ float maskOpacity(const Node::Mask& m, float x, float y);
 
 inline bool maskTakesTouch(const Node::Mask& m, float x, float y) { return maskOpacity(m, x, y) >= 0.5f; }
 
+// The same for a row of `n` points (x + i * dx, y) of a space that `toMask`
+// takes to the mask's space, multiplied into `opacity`: what a masked picture
+// is made with, one row at a time.
+void multiplyMaskRow(const Node::Mask& m, const Affine& toMask, float x, float y, float dx, int n, float* opacity);
+
 // The shape of the mask's picture, loaded on first use; null without one.
 const MaskShape* maskShape(const Node::Mask& m);
 

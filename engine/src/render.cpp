@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "imagecache.h"
 #include "mask_internal.h"
@@ -88,22 +89,19 @@ struct MaskedTex {
 };
 
 // Multiplies the opacity of every pixel of `s` (ARGB8888, covering the local
-// rectangle x0, y0 to x1, y1) by the masks' brightness at that pixel's centre.
+// rectangle `rect`) by the masks' brightness at that pixel's centre.
 void applyMasks(SDL_Surface* s, const float (&rect)[4], const MaskedKey& key, const MaskLevel* levels) {
-    SDL_LockSurface(s);
     const float du = (rect[2] - rect[0]) / static_cast<float>(s->w), dv = (rect[3] - rect[1]) / static_cast<float>(s->h);
+    std::vector<float> opacity(static_cast<std::size_t>(s->w));
+    SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        std::fill(opacity.begin(), opacity.end(), 1.0f);
         const float ly = rect[1] + (static_cast<float>(y) + 0.5f) * dv;
+        for (int i = 0; i < key.levels; ++i)
+            multiplyMaskRow(*levels[i].mask, key.toMask[i], rect[0] + 0.5f * du, ly, du, s->w, opacity.data());
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
-            const float lx = rect[0] + (static_cast<float>(x) + 0.5f) * du;
-            float opacity = 1;
-            for (int i = 0; i < key.levels && opacity > 0; ++i) {
-                float mx, my;
-                key.toMask[i].apply(lx, ly, mx, my);
-                opacity *= maskOpacity(*levels[i].mask, mx, my);
-            }
-            const Uint32 a = static_cast<Uint32>(static_cast<float>(row[x] >> 24) * opacity + 0.5f);
+            const Uint32 a = static_cast<Uint32>(static_cast<float>(row[x] >> 24) * opacity[static_cast<std::size_t>(x)] + 0.5f);
             row[x] = (row[x] & 0x00ffffffu) | (std::min<Uint32>(a, 255) << 24);
         }
     }

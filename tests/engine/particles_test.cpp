@@ -766,7 +766,10 @@ TEST(ParticlePerformance, ThreeHundredParticlesUpdateQuickly) {
     const auto t1 = std::chrono::steady_clock::now();
     const double perFrameMs = std::chrono::duration<double, std::milli>(t1 - t0).count() / n;
     EXPECT_GE(fx::liveParticles(), 290);
+#ifndef TALVEX_SANITIZE
+    // A sanitized debug build on a busy machine says nothing about speed.
     EXPECT_LT(perFrameMs, 0.3) << "per frame: " << perFrameMs << " ms";
+#endif
     RecordProperty("perFrameUs", static_cast<int>(perFrameMs * 1000));
 }
 

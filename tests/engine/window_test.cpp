@@ -66,8 +66,8 @@ private:
 TEST(Window, AHiddenWindowDrawsNothingWhileTheClockGoesOn) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // SDL's own software renderer: the offscreen driver's OpenGL one runs on a
-    // JIT rasteriser whose unwind tables deadlock the sanitizers' slow unwinder.
+    // Drawn in software all the way to the window: the offscreen driver's
+    // OpenGL is a JIT that deadlocks under the sanitizers' unwinder.
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
     ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     const fs::path dir = fs::temp_directory_path() / ("engine-window-" + std::to_string(::getpid()));

@@ -280,3 +280,62 @@ TEST_F(DialogueBoxTest, StoryPageStartsAnewWithoutBackLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A talk whose end leads straight on: its last tap leaves it running.
+class ThroughRoom : public LocationScene {
+public:
+    ThroughRoom() : LocationScene(121) {}
+
+private:
+    void build(engine::Object view) override {
+        kit::DialogueSpec spec;
+        spec.counter = Key::diagend;
+        spec.active = Key::diagactiveend;
+        spec.lines = kPages;
+        spec.portraits = {"images/hunter.jpg"};
+        spec.endKeepsRunning = true;
+        talk_ = kit::DialogueBox(view, std::move(spec));
+    }
+    kit::DialogueBox talk_;
+};
+
+class ThroughDialogueTest : public DialogueBoxTest {
+protected:
+    void enterThroughRoom() {
+        engine::registerScene("throughroom", [] { return std::make_unique<ThroughRoom>(); });
+        engine::gotoScene("throughroom");
+        eng->wait(500);
+    }
+};
+
+TEST_F(ThroughDialogueTest, LastTapKeepsItRunningAndTheBackButtonHeld) {
+    startGame();
+    enterThroughRoom();
+    EXPECT_EQ(shownText(), "Battery");
+    nextLine();
+    nextLine();
+    EXPECT_EQ(value(Key::diagend), 3);
+    EXPECT_EQ(stored(Key::diagend), 3);
+    EXPECT_EQ(stored(Key::diagactiveend), 1);
+    EXPECT_FALSE(ui().backtouch.hitTestable());
+    for (const char* o : {"dialoguebox", "dialoguetext", "dialoguearrow", "dialogueportrait1"})
+        EXPECT_EQ(alpha(o), 0) << o;
+}
+
+TEST_F(ThroughDialogueTest, PastItsLastLineTheBoxShowsEmptyAndNoArrowComes) {
+    startGame();
+    setState(Key::diagend, 3);
+    enterThroughRoom();
+    EXPECT_EQ(alpha("dialoguebox"), 1);
+    EXPECT_EQ(alpha("dialoguetext"), 0);
+    EXPECT_EQ(alpha("dialogueportrait1"), 0);
+    EXPECT_FALSE(ui().backtouch.hitTestable());
+    eng->wait(3000);
+    EXPECT_EQ(alpha("dialoguearrow"), 0);
+    eng->tap(kArrowX, kArrowY);
+    EXPECT_EQ(value(Key::diagend), 3);
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -85,15 +86,16 @@ std::vector<std::string> linesOf(const fs::path& file) {
 }
 
 struct Played {
-    double virtualMs = 0, wallMs = 0;
+    double virtualMs = 0, wallMs = 0, cpuMs = 0;
     std::size_t lines = 0;
     std::string failure;  // empty when every script passed
 };
 
 // Plays every script on a fresh store in `storeBase`; `afterLine` sees the
 // stage after each line (untimed only when it is empty).
+// With `synced`, every save syncs as the game with a window does.
 Played playChain(const fs::path& storeBase, const fs::path& assets,
-                 const std::function<void(engine::detail::Runtime&)>& afterLine = {}) {
+                 const std::function<void(engine::detail::Runtime&)>& afterLine = {}, bool synced = false) {
     Played out;
     for (const char* script : kPlaythroughs) {
         const fs::path file = fs::path(TALVEX_SOURCE_DIR) / script;
@@ -103,10 +105,12 @@ Played playChain(const fs::path& storeBase, const fs::path& assets,
         // A script that starts from a prepared save names it on its first line.
         if (!lines.empty() && lines[0].rfind("#store ", 0) == 0)
             fs::copy_file(file.parent_path() / lines[0].substr(7), store.path() / "settings.json");
-        const double t0 = wallMs();
+        const double t0 = wallMs(), c0 = bench::cpuMs();
         engine::testing::ScriptPlayer player(engine::testing::Options{store.path(), assets, 1}, makeGame);
         long long last = engine::frameCount();
         for (std::size_t i = 0; i < lines.size(); ++i) {
+            // The game's store, also after a restart made a new one.
+            if (synced) engine::openStore("settings").setDurable(true);
             std::string why;
             if (!player.run(lines[i], why)) {
                 out.failure = std::string(script) + ":" + std::to_string(i + 1) + ": " + why;
@@ -118,6 +122,7 @@ Played playChain(const fs::path& storeBase, const fs::path& assets,
             if (afterLine) afterLine(engine::detail::Runtime::get());
         }
         out.wallMs += wallMs() - t0;
+        out.cpuMs += bench::cpuMs() - c0;
         out.lines += lines.size();
     }
     return out;
@@ -295,18 +300,23 @@ void idle(const std::string& game, Display& display) {
 
 void play() {
     std::printf("The game played headless, store on disk (goal: 5000x real time)\n");
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuRatios, syncedRatios;
     Played last;
     for (int i = 0; i < 3; ++i) {
         last = playChain("/var/tmp", {});
-        if (!last.failure.empty()) {
-            row("virtual ms / wall ms", "failed: " + last.failure, ">= 5000x", false);
+        const Played synced = playChain("/var/tmp", {}, {}, true);
+        if (!last.failure.empty() || !synced.failure.empty()) {
+            row("virtual ms / wall ms", "failed: " + last.failure + synced.failure, ">= 5000x", false);
             return;
         }
         ratios.push_back(last.virtualMs / last.wallMs);
+        cpuRatios.push_back(last.virtualMs / last.cpuMs);
+        syncedRatios.push_back(synced.virtualMs / synced.wallMs);
     }
     const double median = statsOf(ratios).median;
     row("virtual ms played / wall ms (median of 3)", fmt("%.0fx", median), ">= 5000x", median >= 5000);
+    note("  virtual ms played / CPU ms", fmt("%.0fx", statsOf(cpuRatios).median));
+    note("  the same with every save synced, / wall ms", fmt("%.0fx", statsOf(syncedRatios).median));
     note("  lines played, virtual time", fmt("%zu, %.0f s", last.lines, last.virtualMs / 1000));
 }
 
@@ -417,13 +427,14 @@ int main(int argc, char** argv) {
     std::printf("The game's speed on %ld CPUs; SDL %d.%d.%d\n\n", sysconf(_SC_NPROCESSORS_ONLN), SDL_MAJOR_VERSION,
                 SDL_MINOR_VERSION, SDL_PATCHLEVEL);
     const std::string game = TALVEX_BENCH_GAME;
-    Display display;
-    if (display.ownXvfb()) std::printf("(windows on an Xvfb of our own, DISPLAY=%s)\n\n", std::getenv("DISPLAY"));
+    std::optional<Display> windows;
+    if (wanted("startup") || wanted("idle")) windows.emplace();
+    if (windows && windows->ownXvfb()) std::printf("(windows on an Xvfb of our own, DISPLAY=%s)\n\n", std::getenv("DISPLAY"));
     // Start-up first, so the fonts are found closed; memory next, before the others grow the process.
-    if (wanted("startup")) startUp(game, display);
+    if (wanted("startup")) startUp(game, *windows);
     if (wanted("memory")) memory();
     if (wanted("play")) play();
-    if (wanted("idle")) idle(game, display);
+    if (wanted("idle")) idle(game, *windows);
     std::printf("\n%s\n", gAllWithin ? "Every figure is within its goal." : "Some figure MISSED its goal.");
     return gAllWithin ? 0 : 1;
 }

@@ -25,7 +25,8 @@ std::unordered_set<std::string> shownArt(const Node& root) {
 }
 
 void releaseArtNotShown(Runtime& rt) {
-    if (!rt.stage) return;
+    // Headless runs decode nothing, and then the walk is all the cost.
+    if (!rt.stage || (picturesHeld() == 0 && rendererArtHeld() == 0)) return;
     const auto shown = shownArt(*rt.stage);
     keepPicturesOf(shown);
     keepRendererArtOf(shown);

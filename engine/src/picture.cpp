@@ -151,5 +151,6 @@ void keepPicturesOf(const std::unordered_set<std::string>& shown) {
 }
 
 std::size_t pictureBytes() { return cache().bytes(); }
+std::size_t picturesHeld() { return cache().size(); }
 
 }  // namespace engine::detail

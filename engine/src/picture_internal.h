@@ -34,7 +34,8 @@ SDL_Surface* picture(const std::string& file);
 
 // Releases the decoded pictures of every art file not in `shown`.
 void keepPicturesOf(const std::unordered_set<std::string>& shown);
-// Bytes of decoded pictures held now.
+// Bytes of decoded pictures held now, and how many files (missing ones too).
 std::size_t pictureBytes();
+std::size_t picturesHeld();
 
 }  // namespace engine::detail

@@ -577,6 +577,12 @@ std::size_t rendererArtBytes() {
     return bytes;
 }
 
+std::size_t rendererArtHeld() {
+    std::size_t n = 0;
+    for (auto& [r, cache] : caches()) n += cache.images.size() + cache.placeholders.size();
+    return n;
+}
+
 long long maskedPicturesMade() { return gMaskedPicturesMade; }
 long long framesRendered() { return gFramesRendered; }
 

@@ -57,7 +57,8 @@ long long maskedPicturesMade();
 // Releases every renderer's textures of art files (and of their
 // placeholders) not in `shown`.
 void keepRendererArtOf(const std::unordered_set<std::string>& shown);
-// Bytes of art textures every renderer holds now.
+// Bytes of art textures every renderer holds now, and how many files.
 std::size_t rendererArtBytes();
+std::size_t rendererArtHeld();
 
 }  // namespace engine::detail

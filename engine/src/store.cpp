@@ -213,19 +213,30 @@ fs::path moveAside(const fs::path& file, std::string& problem) {
   return {};
 }
 
+// The text of one key or value, exactly as nlohmann prints it inside an object.
+void appendJson(std::string& text, const nlohmann::json& value) {
+  text += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// One key per line keeps the file readable; invalid UTF-8 is replaced rather
+// than thrown on. nlohmann prints doubles in the shortest form that reads
+// back to the same value. Written entry by entry, as nlohmann's own
+// dump(1, '\t') lays out the object, without building the object first.
 std::string serialize(const Store::Entries& entries) {
-  nlohmann::json object = nlohmann::json::object();
+  std::string text = "{";
+  bool first = true;
   for (const auto& [key, value] : entries) {
+    if (value.absent()) continue;
+    text += first ? "\n\t" : ",\n\t";
+    first = false;
+    appendJson(text, key);
+    text += ": ";
     if (value.isNumber())
-      object.emplace(key, value.number());
-    else if (value.isString())
-      object.emplace(key, value.string());
+      appendJson(text, value.number());
+    else
+      appendJson(text, value.string());
   }
-  // One key per line keeps the file readable; invalid UTF-8 is replaced
-  // rather than thrown on. nlohmann prints doubles in the shortest form that
-  // reads back to the same value.
-  std::string text = object.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
-  text += '\n';
+  text += first ? "}\n" : "\n}\n";
   return text;
 }
 

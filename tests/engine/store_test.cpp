@@ -732,6 +732,45 @@ TEST_F(StoreTest, SaveWithoutSyncsIsStillCompleteAndAtomic) {
   EXPECT_EQ(reopened.entries(), store.entries());
 }
 
+// Saved games written before keep reading the same: the file is, byte for
+// byte, nlohmann's own layout of the object.
+TEST_F(StoreTest, SavedTextIsNlohmannsLayoutOfTheObject) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, StoreValue>> entries;
+  };
+  const std::vector<Case> cases = {
+      {"no keys", {}},
+      {"one number", {{"scene", StoreValue::of(44.0)}}},
+      {"numbers of every shape",
+       {{"a", StoreValue::of(0.1)}, {"b", StoreValue::of(-0.0)}, {"c", StoreValue::of(1e300)},
+        {"d", StoreValue::of(-12345678901234.0)}, {"e", StoreValue::of(5e-324)}, {"f", StoreValue::of(3.0)}}},
+      {"strings to escape",
+       {{"quote\"key", StoreValue::of("say \"hi\"\\")}, {"ctl", StoreValue::of(std::string("a\nb\tc\x01", 7))},
+        {"hangul \xed\x95\x9c", StoreValue::of("\xec\x9d\xb4\xeb\xa6\x84")}}},
+      {"invalid UTF-8", {{"bad\xff", StoreValue::of("\xc3(")}, {"ok", StoreValue::of("x")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    Store store = open();
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : c.entries) {
+      if (value.isNumber()) {
+        store.set(key, value.number());
+        object[key] = value.number();
+      } else {
+        store.set(key, value.string());
+        object[key] = value.string();
+      }
+    }
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(readBytes(file()), object.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n");
+    Store reopened = open();
+    EXPECT_EQ(reopened.size(), c.entries.size());
+  }
+}
+
 TEST(StoreValueTest, KindsAndAccessors) {
   EXPECT_TRUE(StoreValue{}.absent());
   const StoreValue number = StoreValue::of(2.5);

@@ -1,5 +1,6 @@
 #include "engine/store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -213,9 +214,30 @@ fs::path moveAside(const fs::path& file, std::string& problem) {
   return {};
 }
 
-// The text of one key or value, exactly as nlohmann prints it inside an object.
-void appendJson(std::string& text, const nlohmann::json& value) {
-  text += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// The text of one key or value, exactly as nlohmann prints it inside an
+// object. The common cases are written here: plain ASCII needs no escaping,
+// and a whole double below 10^15 prints with ".0", as nlohmann prints it.
+void appendJson(std::string& text, const std::string& value) {
+  const bool plain = std::all_of(value.begin(), value.end(), [](char ch) {
+    return ch >= 0x20 && ch <= 0x7e && ch != '"' && ch != '\\';
+  });
+  if (!plain) {
+    text += nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return;
+  }
+  text += '"';
+  text += value;
+  text += '"';
+}
+
+void appendJson(std::string& text, double value) {
+  if (std::trunc(value) == value && std::fabs(value) < 1e15) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%.0f.0", value);
+    text += digits;
+    return;
+  }
+  text += nlohmann::json(value).dump();
 }
 
 // One key per line keeps the file readable; invalid UTF-8 is replaced rather

@@ -744,11 +744,14 @@ TEST_F(StoreTest, SavedTextIsNlohmannsLayoutOfTheObject) {
       {"one number", {{"scene", StoreValue::of(44.0)}}},
       {"numbers of every shape",
        {{"a", StoreValue::of(0.1)}, {"b", StoreValue::of(-0.0)}, {"c", StoreValue::of(1e300)},
-        {"d", StoreValue::of(-12345678901234.0)}, {"e", StoreValue::of(5e-324)}, {"f", StoreValue::of(3.0)}}},
+        {"d", StoreValue::of(-12345678901234.0)}, {"e", StoreValue::of(5e-324)}, {"f", StoreValue::of(3.0)},
+        {"g", StoreValue::of(999999999999999.0)}, {"h", StoreValue::of(1e15)}, {"i", StoreValue::of(-1e16)},
+        {"j", StoreValue::of(0.0)}, {"k", StoreValue::of(-7.0)}, {"l", StoreValue::of(123.5)}}},
       {"strings to escape",
        {{"quote\"key", StoreValue::of("say \"hi\"\\")}, {"ctl", StoreValue::of(std::string("a\nb\tc\x01", 7))},
         {"hangul \xed\x95\x9c", StoreValue::of("\xec\x9d\xb4\xeb\xa6\x84")}}},
       {"invalid UTF-8", {{"bad\xff", StoreValue::of("\xc3(")}, {"ok", StoreValue::of("x")}}},
+      {"the edges of plain ASCII", {{" ~", StoreValue::of(std::string("\x1f\x7f", 2))}, {"/", StoreValue::of("")}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

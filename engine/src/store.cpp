@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -233,8 +234,11 @@ void appendJson(std::string& text, const std::string& value) {
 void appendJson(std::string& text, double value) {
   if (std::trunc(value) == value && std::fabs(value) < 1e15) {
     char digits[24];
-    std::snprintf(digits, sizeof digits, "%.0f.0", value);
-    text += digits;
+    char* end = digits;
+    if (std::signbit(value)) *end++ = '-';
+    end = std::to_chars(end, digits + sizeof digits, static_cast<long long>(std::fabs(value))).ptr;
+    text.append(digits, end);
+    text += ".0";
     return;
   }
   text += nlohmann::json(value).dump();

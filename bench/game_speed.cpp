@@ -44,28 +44,15 @@ namespace fs = std::filesystem;
 using bench::statsOf;
 using bench::wallMs;
 
-bool gAllWithin = true;
-
-void row(const char* what, const std::string& measured, const std::string& limit, bool within) {
-    std::printf("  %-50s %18s   %-12s %s\n", what, measured.c_str(), limit.c_str(), within ? "ok" : "MISSED");
-    gAllWithin = gAllWithin && within;
-}
-void note(const char* what, const std::string& measured) { std::printf("  %-50s %18s\n", what, measured.c_str()); }
+using bench::note;
+using bench::row;
+using bench::statusKiB;
 
 template <class... A>
 std::string fmt(const char* f, A... a) {
     char b[128];
     std::snprintf(b, sizeof b, f, a...);
     return b;
-}
-
-long statusKiB(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
-    return -1;
 }
 
 std::unique_ptr<engine::Game> makeGame() { return std::make_unique<game::TalvexGame>(); }
@@ -435,6 +422,6 @@ int main(int argc, char** argv) {
     if (wanted("memory")) memory();
     if (wanted("play")) play();
     if (wanted("idle")) idle(game, *windows);
-    std::printf("\n%s\n", gAllWithin ? "Every figure is within its goal." : "Some figure MISSED its goal.");
-    return gAllWithin ? 0 : 1;
+    std::printf("\n%s\n", bench::allWithin() ? "Every figure is within its goal." : "Some figure MISSED its goal.");
+    return bench::allWithin() ? 0 : 1;
 }

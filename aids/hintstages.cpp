@@ -72,7 +72,7 @@ constexpr HintStage kStages[] = {
     {25, A::ship, "Pick up the colour cube in room 14.", K::chromocuberemove, "Pick up the star chart in room 14.",
      K::starchartremove},
     {26, A::ship,
-     "Put the colour cube into the centre of room 11 and open its terminal. The input picture there, kept in your data pad, shows the rings each corner needs; the chair terminal in room 14 explains the colours. Tap the corner dots to set the rings, engage the configuration, then enter room 11 again.",
+     "Put the colour cube into the centre of room 11 and open its terminal. The input picture there, kept in your data pad, shows the rings each corner needs. Tap the corner dots to set the rings, engage the configuration, then enter room 11 again.",
      K::navcoreactivated, {}, {}, 14},
     {27, A::ship,
      "The safe in room 8 opens when all three missiles are blue. Tap a missile's ring to see its colour code. Set that code on the safe's panels, and that missile's colour can be changed.",

@@ -58,11 +58,10 @@ std::string fmt(const char* f, A... a) {
 std::unique_ptr<engine::Game> makeGame() { return std::make_unique<game::TalvexGame>(); }
 
 // The longest playthroughs, chained: together they play the game from the
-// hangar to the base.
+// hangar to the credits.
 const char* const kPlaythroughs[] = {
     "tests/ship/aft/aftsection_playthrough.script", "tests/ship/mid/midcrew_playthrough.script",
-    "tests/ship/fore/playthrough.script",          "tests/planet/surface/surface_playthrough.script",
-    "tests/planet/base/base_playthrough.script",
+    "tests/ship/fore/playthrough.script",          "tests/planet/planet_playthrough.script",
 };
 
 std::vector<std::string> linesOf(const fs::path& file) {

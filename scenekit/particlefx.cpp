@@ -237,55 +237,7 @@ ParticleType scaled(ParticleType t, float k) {
     return t;
 }
 
-struct WaterType {
-    std::string_view emitter, name;
-    float rate;
-    ParticleType type;
-};
-const std::vector<WaterType>& waterTypes() {
-    static const std::vector<WaterType> table = {
-        {"dropsE1", "drops", 5,
-         {.image = "images/drops.png", .width = 32, .height = 32, .lifeMs = 1000,
-          .speed = 250, .speedVariation = 50, .speedChange = -1.5f, .directionSpread = 30, .weight = 0.4f,
-          .opacity = 0, .fadeInSpeed = 1.5f, .fadeOutSpeed = -1.75f, .fadeOutDelayMs = 500,
-          .scale = 0.01f, .scaleVariation = 1.5f, .scaleInSpeed = 2, .scaleOutSpeed = 0, .scaleOutDelayMs = 500,
-          .shape = EmissionShape::Ring, .shapeExtent = 25, .removeOffScreen = false}},
-        {"foamE1", "foam", 3,
-         {.image = "images/foam.png", .width = 64, .height = 64, .lifeMs = 1000,
-          .speed = 50, .speedVariation = 10, .speedChange = -1.5f, .directionSpread = 10, .weight = 0,
-          .hasPivot = true, .pivotX = 32, .pivotY = 16,
-          .opacity = 0, .fadeInSpeed = 2.5f, .fadeOutSpeed = -1.75f, .fadeOutDelayMs = 350,
-          .scale = 0.005f, .scaleVariation = 1.5f, .scaleInSpeed = 2, .scaleOutSpeed = 0, .scaleOutDelayMs = 250,
-          .shape = EmissionShape::Ring, .shapeExtent = 25, .removeOffScreen = false}},
-        {"splatE1", "splat", 7,
-         {.image = "images/splat.png", .width = 50, .height = 50, .lifeMs = 400,
-          .speed = 100, .speedVariation = 10, .speedChange = -1.5f, .directionSpread = 10, .weight = 0.7f,
-          .facesTravel = true,
-          .opacity = 0, .fadeInSpeed = 3, .fadeOutSpeed = -3, .fadeOutDelayMs = 1500,
-          .scale = 1.5f, .scaleVariation = 0.75f, .scaleInSpeed = 2.25f, .scaleOutSpeed = 0, .scaleOutDelayMs = 600,
-          .removeOffScreen = false}},
-    };
-    return table;
-}
-// The splash starts a moment after its emitters do.
-constexpr double kWaterEmissionMs = 99999, kWaterDelayMs = 1;
-
 }  // namespace
-
-Emitters waterfx(engine::Object view, WaterSpec s) {
-    sceneUsesParticles();
-    const WaterEmitter* places[] = {&s.drops, &s.foam, &s.splat};
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < waterTypes().size(); ++i) {
-        const WaterType& w = waterTypes()[i];
-        engine::particles::defineType(std::string(w.name), scaled(w.type, s.scale));
-        engine::particles::createEmitter(std::string(w.emitter), view, places[i]->x, places[i]->y, places[i]->heading,
-                                         true);
-        engine::particles::attach(w.emitter, w.name, w.rate, kWaterEmissionMs, kWaterDelayMs);
-        names.emplace_back(w.emitter);
-    }
-    return Emitters(std::move(names));
-}
 
 Emitters firefx(engine::Object view, FireSpec s) {
     sceneUsesParticles();
@@ -371,6 +323,93 @@ void weldalong(WeldRun r) {
     const double first = run->stops.front().atMs;
     if (first <= 0) weldstep(run, 0);
     else timerStash().put(run->stashName, engine::startTimer(first, [run] { weldstep(run, 0); }));
+}
+
+namespace {
+
+// The water's types; the hub's far foam and splash are smaller and slower.
+ParticleType waterType(std::string_view image, float size, float pivotDy) {
+    ParticleType t{.image = std::string(image), .width = size, .height = size, .speedChange = -1.5f,
+                   .directionSpread = 10, .opacity = 0, .removeOffScreen = false};
+    if (pivotDy != 0) {
+        t.hasPivot = true;
+        t.pivotX = size / 2;
+        t.pivotY = size / 2 + pivotDy;
+    }
+    return t;
+}
+
+ParticleType drops() {
+    ParticleType t = waterType("images/drops.png", 32, 0);
+    t.lifeMs = 1000;
+    t.speed = 250, t.speedVariation = 50, t.directionSpread = 30;
+    t.fadeInSpeed = 1.5f, t.fadeOutSpeed = -1.75f, t.fadeOutDelayMs = 500;
+    t.scale = 0.01f, t.scaleVariation = 1.5f, t.scaleInSpeed = 2, t.scaleOutSpeed = 0, t.scaleOutDelayMs = 500;
+    t.weight = 0.4f;
+    t.shape = EmissionShape::Line, t.shapeExtent = 25;
+    return t;
+}
+
+ParticleType foam(bool far) {
+    ParticleType t = waterType("images/foam.png", far ? 20 : 64, 16);
+    t.lifeMs = 1000;
+    t.speed = far ? 1 : 50, t.speedVariation = far ? 3 : 10;
+    t.fadeInSpeed = 2.5f, t.fadeOutSpeed = -1.75f, t.fadeOutDelayMs = far ? 150 : 350;
+    t.scale = 0.005f, t.scaleVariation = 1.5f, t.scaleInSpeed = 2, t.scaleOutSpeed = 0, t.scaleOutDelayMs = 250;
+    t.shape = EmissionShape::Line, t.shapeExtent = far ? 2 : 25;
+    return t;
+}
+
+ParticleType splat(bool far) {
+    ParticleType t = waterType("images/splat.png", far ? 15 : 50, 0);
+    t.lifeMs = far ? 200 : 400;
+    t.speed = far ? 5 : 100, t.speedVariation = far ? 1 : 10;
+    t.opacity = far ? 0.2f : 0;
+    t.fadeInSpeed = far ? 4 : 3, t.fadeOutSpeed = -3, t.fadeOutDelayMs = far ? 100 : 1500;
+    t.scale = 1.5f, t.scaleVariation = 0.75f, t.scaleInSpeed = 2.25f, t.scaleOutSpeed = 0, t.scaleOutDelayMs = 600;
+    t.facesTravel = true;
+    t.weight = far ? 1 : 0.7f;
+    return t;
+}
+
+struct WaterEmitter {
+    std::string_view name, type;
+    float rate;
+};
+constexpr WaterEmitter kDrops{"dropsE1", "drops", 5}, kFoam{"foamE1", "foam", 3}, kSplat{"splatE1", "splat", 7};
+constexpr double kWaterEmissionMs = 99999, kWaterDelayMs = 1;
+
+struct WaterPlace {
+    const WaterEmitter* emitter;
+    float x, y, heading;
+};
+
+}  // namespace
+
+Emitters waterfx(engine::Object view, WaterMember member) {
+    sceneUsesParticles();
+    const bool far = member == WaterMember::bunkerhub;
+    std::vector<WaterPlace> places;
+    switch (member) {
+        case WaterMember::bunkerdrain:
+            places = {{&kDrops, 240, 280, 0}, {&kFoam, 220, 250, 0}, {&kSplat, 235, 163, 200}};
+            break;
+        case WaterMember::bunkerhub: places = {{&kFoam, 305, 250, 0}, {&kSplat, 305, 215, 200}}; break;
+        case WaterMember::basesewer:
+            places = {{&kDrops, 200, 280, 0}, {&kFoam, 200, 250, 0}, {&kSplat, 203, 200, 180}};
+            break;
+    }
+    // The facility has no emitter scale: the sewer's half-size water carries it in its values.
+    const float k = member == WaterMember::basesewer ? 0.5f : 1.0f;
+    std::vector<std::string> names;
+    for (const WaterPlace& p : places) {
+        ParticleType t = p.emitter == &kDrops ? drops() : p.emitter == &kFoam ? foam(far) : splat(far);
+        engine::particles::defineType(std::string(p.emitter->type), scaled(t, k));
+        engine::particles::createEmitter(std::string(p.emitter->name), view, p.x, p.y, p.heading, true);
+        engine::particles::attach(p.emitter->name, p.emitter->type, p.emitter->rate, kWaterEmissionMs, kWaterDelayMs);
+        names.emplace_back(p.emitter->name);
+    }
+    return Emitters(std::move(names));
 }
 
 }  // namespace game::kit

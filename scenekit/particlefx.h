@@ -111,19 +111,11 @@ struct FireSpec {
 };
 Emitters firefx(engine::Object view, FireSpec spec);
 
-// The splash where something falls into water: drops, foam and splats on
-// "dropsE1", "foamE1" and "splatE1", each placed and pointed by the scene,
-// all looping and started together.
-struct WaterEmitter {
-    float x = 0, y = 0;
-    float heading = 0;
-};
-struct WaterSpec {
-    WaterEmitter drops{}, foam{}, splat{};
-    float scale = 1;  // of the whole splash
-};
-Emitters waterfx(engine::Object view, WaterSpec spec);
-
+// The water that runs into a drain: drops, foam and a splash on "dropsE1",
+// "foamE1" and "splatE1", looping while they run. The bunker hub shows only a
+// small foam and splash of it from afar; the base sewer runs it at half size.
+enum class WaterMember { bunkerdrain, bunkerhub, basesewer };
+Emitters waterfx(engine::Object view, WaterMember member);
 // The waste room's purge cloud: clouds and glitter on "purgeE1", looping
 // while it runs; the room moves it to the half it purges.
 Emitters purgefx(engine::Object view, float x, float y);

@@ -128,6 +128,15 @@ constexpr SceneEntry kScenes[] = {
     {"planethouseinside", makePlanethouseinside},
     {"planetgate", makePlanetgate},
     {"planetbunker", makePlanetbunker},
+    {"planethousemirrors", makePlanethousemirrors},
+    {"planethousefloor", makePlanethousefloor},
+    {"planethousearm", makePlanethousearm},
+    {"planethousewindow", makePlanethousewindow},
+    {"planetbunkerinside", makePlanetbunkerinside},
+    {"bunkerswitch", makeBunkerswitch},
+    {"bunkerpipes", makeBunkerpipes},
+    {"bunkerrobot", makeBunkerrobot},
+    {"bunkerdrain", makeBunkerdrain},
 
     // Planet base
     {"basedoor", makeBasedoor},

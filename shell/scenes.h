@@ -129,6 +129,15 @@ std::unique_ptr<engine::Scene> makePlanethouse();
 std::unique_ptr<engine::Scene> makePlanethouseinside();
 std::unique_ptr<engine::Scene> makePlanetgate();
 std::unique_ptr<engine::Scene> makePlanetbunker();
+std::unique_ptr<engine::Scene> makePlanethousemirrors();
+std::unique_ptr<engine::Scene> makePlanethousefloor();
+std::unique_ptr<engine::Scene> makePlanethousearm();
+std::unique_ptr<engine::Scene> makePlanethousewindow();
+std::unique_ptr<engine::Scene> makePlanetbunkerinside();
+std::unique_ptr<engine::Scene> makeBunkerswitch();
+std::unique_ptr<engine::Scene> makeBunkerpipes();
+std::unique_ptr<engine::Scene> makeBunkerrobot();
+std::unique_ptr<engine::Scene> makeBunkerdrain();
 
 // Planet base
 std::unique_ptr<engine::Scene> makeBasedoor();

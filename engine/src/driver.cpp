@@ -161,7 +161,8 @@ bool seen(const Node& n, float& alpha) {
     return alpha > 0;
 }
 
-bool onScreen(const Node& n) {
+// The screen-space bounding box of a node's content.
+testing::TouchTarget screenBox(const Node& n) {
     float x0, y0, x1, y1;
     n.contentRect(x0, y0, x1, y1);
     const Affine w = n.worldTransform();
@@ -170,9 +171,13 @@ bool onScreen(const Node& n) {
     w.apply(x1, y0, px[1], py[1]);
     w.apply(x1, y1, px[2], py[2]);
     w.apply(x0, y1, px[3], py[3]);
-    const float minx = std::min({px[0], px[1], px[2], px[3]}), maxx = std::max({px[0], px[1], px[2], px[3]});
-    const float miny = std::min({py[0], py[1], py[2], py[3]}), maxy = std::max({py[0], py[1], py[2], py[3]});
-    return maxx > 0 && minx < kScreenWidth && maxy > 0 && miny < kScreenHeight;
+    return {std::min({px[0], px[1], px[2], px[3]}), std::min({py[0], py[1], py[2], py[3]}),
+            std::max({px[0], px[1], px[2], px[3]}), std::max({py[0], py[1], py[2], py[3]})};
+}
+
+bool onScreen(const Node& n) {
+    const auto b = screenBox(n);
+    return b.x1 > 0 && b.x0 < kScreenWidth && b.y1 > 0 && b.y0 < kScreenHeight;
 }
 
 void walkTree(const Node& n, const std::function<void(const Node&)>& fn) {
@@ -187,6 +192,22 @@ bool anyShown(Runtime& rt, const std::function<bool(const Node&)>& match) {
         if (!found && match(n) && seen(n, a) && onScreen(n)) found = true;
     });
     return found;
+}
+
+// The on-screen boxes of the objects a touch can reach: listening, alive,
+// and shown or hit-testable through their parents.
+void collectTargets(const Node& n, bool shown, std::vector<testing::TouchTarget>& out) {
+    if (!n.alive) return;
+    shown = shown && n.visible && n.alpha > 0;
+    if (n.kind == NodeKind::Group) {
+        for (const auto& c : n.children) collectTargets(*c, shown, out);
+        return;
+    }
+    if (!n.listener || !(shown || n.hitTestable) || n.kind == NodeKind::Custom) return;
+    const auto b = screenBox(n);
+    const testing::TouchTarget t{std::max(0.0f, b.x0), std::max(0.0f, b.y0), std::min(kScreenWidth, b.x1),
+                                 std::min(kScreenHeight, b.y1)};
+    if (t.x1 > t.x0 && t.y1 > t.y0) out.push_back(t);
 }
 
 void printTree(const Node& n, int depth, std::ostream& out) {
@@ -235,6 +256,11 @@ public:
 
     Game& game() { return *session_->game; }
     bool ended() const { return ended_; }
+    std::vector<testing::TouchTarget> targets() {
+        std::vector<testing::TouchTarget> out;
+        collectTargets(*rt().stage, true, out);
+        return out;
+    }
     const Runtime::Options& options() const { return options_; }
 
 private:
@@ -263,8 +289,8 @@ private:
 
     bool command(const std::vector<std::string>& w, std::string& why) {
         const std::string& c = w[0];
-        const bool looks = c == "expect" || c == "print";  // their own tables check their words
-        if (!looks && !fits(kCommands, w, 1, "command", why)) return false;
+        const bool ownTable = c == "expect" || c == "print";  // they check their words against their own tables
+        if (!ownTable && !fits(kCommands, w, 1, "command", why)) return false;
         // Every number is checked against its range before it is converted.
         auto within = [&](std::size_t i, double lo, double hi, float& out) {
             auto v = number(w[i]);
@@ -339,7 +365,9 @@ private:
             if (!ok) why = "no such state field, or a value it cannot take: " + w[1];
             return ok;
         }
-        return screenshot(w[1], why);
+        if (c == "screenshot") return screenshot(w[1], why);
+        why = "unknown command " + c;
+        return false;
     }
 
     // Whole display frames covering `ms`, which the caller has range-checked.
@@ -592,6 +620,8 @@ bool ScriptPlayer::run(const std::string& line, std::string& why) { return impl_
 Game& ScriptPlayer::game() { return impl_->driver.game(); }
 
 bool ScriptPlayer::ended() const { return impl_->driver.ended(); }
+
+std::vector<TouchTarget> ScriptPlayer::touchTargets() { return impl_->driver.targets(); }
 
 const std::filesystem::path& ScriptPlayer::storeDir() const { return impl_->driver.options().storeDir; }
 

@@ -71,6 +71,12 @@ void registerScene(std::string name, SceneFactory factory) {
     Runtime::get().registry[std::move(name)] = std::move(factory);
 }
 
+std::vector<std::string> registeredScenes() {
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : Runtime::get().registry) names.push_back(name);
+    return names;
+}
+
 bool isSceneRegistered(std::string_view name) {
     auto& rt = Runtime::get();
     return rt.registry.find(name) != rt.registry.end();

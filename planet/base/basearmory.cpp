@@ -25,6 +25,7 @@ public:
 
 private:
     void build(engine::Object view) override {
+        engine::Sound lidSound = loadSound("sounds/hatchopen.mp3");
         kit::picture(view, "images/basearmory.jpg", {240, 160, 480, 320});
         engine::Object light1 = kit::picture(view, "images/basearmtable1.jpg", {167, 209, 192, 172});
         engine::Object light2 = kit::picture(view, "images/basearmtable2.jpg", {167, 209, 192, 172});
@@ -38,8 +39,7 @@ private:
         });
         kit::hotspot(view, {185, 193, 158, 108}, kit::leadsTo("basearmorytable", kStash));
 
-        engine::Object openChest = kit::picture(view, "images/armorychestanim5.jpg", kChest);
-        openChest.setVisible(false);
+        engine::Object openChest = kit::hiddenPicture(view, "images/armorychestanim5.jpg", kChest);
         FlickReel lid = kit::reel(view, "images/armorychestanim", 1, 5, kChest);
         lid.object().setVisible(false);
 
@@ -50,7 +50,7 @@ private:
 
         // While the hook is still inside, every visit swings the lid open again.
         if (isOn(Key::basearmorychestopen) && !isOn(Key::grapplinghookremove)) {
-            engine::play(loadSound("sounds/hatchopen.mp3"));
+            engine::play(lidSound);
             lid.object().setVisible(true);
             lid.play(8, PlayOptions{.startFrame = 1, .endFrame = 5, .loop = 1});
         } else if (isOn(Key::basearmorychestopen)) {

@@ -69,8 +69,7 @@ private:
 
         kit::picture(view, "images/basearmorychestpuzzle.jpg", {240, 160, 480, 320});
         kit::hotspot(view, {163, 113, 228, 200}, [this] { moveAll(); }, [this] { return gridFree_; });
-        lightBar_ = kit::picture(view, "images/basechestactivated.jpg", {409, 139, 28, 216});
-        lightBar_.setVisible(false);
+        lightBar_ = kit::hiddenPicture(view, "images/basechestactivated.jpg", {409, 139, 28, 216});
         engine::nameObject("basechestactivated", lightBar_);
 
         for (std::size_t i = 0; i < std::size(kTiles); ++i) {

@@ -27,13 +27,11 @@ private:
     void build(engine::Object view) override {
         waterSound_ = loadSound("sounds/water.mp3");
         lightSound_ = loadSound("sounds/sewerlight.mp3");
-        splash_ = kit::waterfx(view, {.drops = {200, 280, 0}, .foam = {200, 250, 0}, .splat = {203, 200, 180},
-                                      .scale = 0.5f});
+        splash_ = kit::waterfx(view, kit::WaterMember::basesewer);
         fire_ = kit::firefx(view, {.x = 215, .y = 235});
 
         kit::picture(view, "images/sewer.jpg", {240, 160, 480, 320});
-        fuelCan_ = kit::picture(view, "images/fuelcaninsewer.jpg", {187, 169, 74, 74});
-        fuelCan_.setVisible(false);
+        fuelCan_ = kit::hiddenPicture(view, "images/fuelcaninsewer.jpg", {187, 169, 74, 74});
         kit::hotspot(view, {244, 232, 169, 80}, [this] {
             if (isOn(Key::fuelplacedinsewer)) kit::applyitem(lighterUse());
             else kit::applyitem(fuelUse());

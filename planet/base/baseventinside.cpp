@@ -29,10 +29,8 @@ private:
         flame_ = kit::firefx(view, {.x = 334, .y = 170, .scale = 0.3f});
 
         kit::picture(view, "images/basevent.jpg", {240, 160, 480, 320});
-        lit_ = kit::picture(view, "images/baseventlit.jpg", {240, 160, 480, 320});
-        lit_.setVisible(false);
-        lighter_ = kit::picture(view, "images/lighterused.jpg", {334, 201, 90, 90});
-        lighter_.setVisible(false);
+        lit_ = kit::hiddenPicture(view, "images/baseventlit.jpg", {240, 160, 480, 320});
+        lighter_ = kit::hiddenPicture(view, "images/lighterused.jpg", {334, 201, 90, 90});
         key_ = kit::itemPicture(view, "maintenancekey", "images/maintenancekeypickup.jpg", {173, 230, 74, 48});
         key_.setVisible(false);
 

@@ -445,4 +445,36 @@ TEST_F(ParticleFx, FireBurnsUntilStopped) {
     }
 }
 
+// The water runs from its three emitters (the hub's far view from two) until
+// stopped, each looping: about 5 drops and 3 foams a second living 1000 ms
+// and 7 splashes living 400 ms (200 ms in the hub's small splash).
+TEST_F(ParticleFx, WaterRunsFromItsEmittersUntilStopped) {
+    struct Case {
+        kit::WaterMember member;
+        std::vector<std::string> emitters;
+        double live;
+    };
+    const Case cases[] = {
+        {kit::WaterMember::bunkerdrain, {"dropsE1", "foamE1", "splatE1"}, 5 + 3 + 7 * 0.4},
+        {kit::WaterMember::bunkerhub, {"foamE1", "splatE1"}, 3 + 7 * 0.2},
+        {kit::WaterMember::basesewer, {"dropsE1", "foamE1", "splatE1"}, 5 + 3 + 7 * 0.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.member));
+        auto water = kit::waterfx(view, c.member);
+        EXPECT_EQ(water.names(), c.emitters);
+        eng.wait(500);
+        for (const std::string& e : c.emitters) EXPECT_EQ(fx::status(e), fx::Status::Stopped);
+        EXPECT_EQ(fx::liveParticles(), 0);
+        water.start();
+        eng.wait(4000);
+        for (const std::string& e : c.emitters) EXPECT_EQ(fx::status(e), fx::Status::Running);
+        EXPECT_NEAR(fx::liveParticles(), c.live, 4);
+        water.stop();
+        eng.wait(1100);
+        EXPECT_EQ(fx::liveParticles(), 0);
+        fx::cleanUp();
+    }
+}
+
 }  // namespace

@@ -314,7 +314,7 @@ TEST(SavedKeys, LoadedValuesAreCheckedAgainstTheRange) {
         {Key::missileactivatecolormid, 0, false}, {Key::missileactivatecolorright, 3, true},
         {Key::ringtopleft, 3, true},         {Key::cubebotright, 4, false},
         {Key::pipeselectorcycle, 0, true},   {Key::pipeselectorcycle, 5, false},
-        {Key::pipeonefillpos, 7, true},      {Key::pipeonefillpos, 8, false},
+        {Key::pipeonefillpos, 8, true},      {Key::pipeonefillpos, 9, false},
         {Key::robotarmposnumber, 4, false},  {Key::robotarmposnumber, 0, false},
         {Key::housefloorcolornumber, 6, true}, {Key::housefloorcolornumber, 7, false},
         {Key::bunkerwheelpos, 4, true},      {Key::bunkerwheelpos, 5, false},

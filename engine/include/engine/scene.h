@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/display.h"
 
@@ -25,6 +26,8 @@ using SceneFactory = std::function<std::unique_ptr<Scene>()>;
 
 void registerScene(std::string name, SceneFactory factory);
 bool isSceneRegistered(std::string_view name);
+// Every registered name, in name order.
+std::vector<std::string> registeredScenes();
 
 // Goes to the scene at once: exit of the current scene, creation of the new
 // one on a new view, its entry, then the old one is destroyed. An unknown

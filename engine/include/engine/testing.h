@@ -65,6 +65,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The screen box of an object that takes touches.
+struct TouchTarget {
+    float x0, y0, x1, y1;
+};
+
 // The headless driver, one script line at a time, for programs that play the
 // game by themselves: the commands, checks and failures of `--headless
 // --script`, so what such a program played can be written out as a script
@@ -83,6 +88,8 @@ public:
     // After `event exit`, until `restart`.
     bool ended() const;
     const std::filesystem::path& storeDir() const;
+    // What a touch can reach now (its bounding box, clipped to the screen).
+    std::vector<TouchTarget> touchTargets();
 
 private:
     struct Impl;

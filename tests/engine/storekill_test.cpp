@@ -1,0 +1,104 @@
+// A process killed while it saves leaves the last save or the one it was
+// writing, never a mix, a torn file or nothing.
+
+#include "engine/store.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using engine::Store;
+using engine::StoreValue;
+
+namespace {
+
+constexpr int kKeys = 400;  // about the game's own save
+
+// The child: saves generation 1, 2, 3 ... with every key set to the
+// generation, and reports on `out` each generation before and after its save.
+[[noreturn]] void saveForever(const fs::path& dir, int out) {
+    Store store = Store::open(dir, "settings");
+    for (long long n = 1; n < 1000000; ++n) {
+        for (int k = 0; k < kKeys; ++k) store.set("key" + std::to_string(k), static_cast<double>(n));
+        // The size changes from one save to the next, as a real save's does.
+        store.set("text", std::string(static_cast<std::size_t>(n % 97), 'x'));
+        const long long started = n, done = -n;
+        if (::write(out, &started, sizeof started) != sizeof started) ::_exit(2);
+        if (!store.save()) ::_exit(3);
+        if (::write(out, &done, sizeof done) != sizeof done) ::_exit(2);
+    }
+    ::_exit(0);
+}
+
+TEST(StoreKillTest, EverySurvivorHoldsTheOldSaveOrTheNewOne) {
+    const fs::path root = fs::temp_directory_path() / ("engine-storekill-" + std::to_string(::getpid()));
+    std::mt19937 random(20261227);
+    int midSave = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path dir = root / std::to_string(round);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            saveForever(dir, pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        // The kill comes a little after a save has begun, so most land inside
+        // one (where a torn file could show) and the rest between two.
+        const long long target = std::uniform_int_distribution<long long>(1, 4)(random);
+        long long report = 0, started = 0;
+        bool finished = false;
+        auto take = [&] {
+            finished = report < 0;
+            if (report > 0) started = report;
+        };
+        while (started < target && ::read(pipeFds[0], &report, sizeof report) == sizeof report) take();
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << status;
+        while (::read(pipeFds[0], &report, sizeof report) == sizeof report) take();
+        ::close(pipeFds[0]);
+
+        // Read as a fresh start would: open, which also clears a leftover.
+        ::testing::internal::CaptureStderr();
+        const Store store = Store::open(dir, "settings");
+        ::testing::internal::GetCapturedStderr();
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename(), "settings.json") << "only the store is left";
+        // Killed before the first save ended: nothing saved yet, or the first save whole.
+        if (started == 0) {
+            EXPECT_EQ(store.size(), 0u);
+            continue;
+        }
+        if (started == 1 && !finished && store.size() == 0) continue;
+        ASSERT_EQ(store.size(), static_cast<std::size_t>(kKeys + 1));
+        const double found = store.get("key0").number();
+        const double want = static_cast<double>(started);
+        if (finished) EXPECT_EQ(found, want) << "a finished save is on the disk";
+        else EXPECT_TRUE(found == want || found == want - 1) << found << " after starting " << want;
+        if (!finished) ++midSave;
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(store.get("key" + std::to_string(k)), StoreValue::of(found)) << "a save is never mixed";
+        EXPECT_EQ(store.get("text"), StoreValue::of(std::string(static_cast<std::size_t>(static_cast<long long>(found) % 97), 'x')));
+    }
+    fs::remove_all(root);
+    // Kills landed inside saves, where a torn file could show.
+    EXPECT_GE(midSave, 5);
+}
+
+}  // namespace

@@ -308,7 +308,9 @@ void play() {
 
 // Every picture and mask the game shows, at the largest size it is shown,
 // drawn at two pixels a point (the 960 x 640 window) into `dir`.
-std::size_t writeArtPack(const fs::path& dir, const std::map<std::string, std::pair<float, float>>& sizes) {
+// Masks are white, so that they let touches through as a missing mask does.
+std::size_t writeArtPack(const fs::path& dir, const std::map<std::string, std::pair<float, float>>& sizes,
+                         const std::set<std::string>& masks) {
     std::size_t bytes = 0;
     int i = 0;
     for (const auto& [file, size] : sizes) {
@@ -316,11 +318,13 @@ std::size_t writeArtPack(const fs::path& dir, const std::map<std::string, std::p
         const int h = std::clamp(static_cast<int>(size.second * 2 + 0.5f), 1, 4096);
         bench::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!s) continue;
+        const bool mask = masks.contains(file);
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
             for (int x = 0; x < w; ++x)
-                row[x] = 0xff000000u | (static_cast<Uint32>((x + i) & 255) << 16) | (static_cast<Uint32>(y & 255) << 8) |
-                         static_cast<Uint32>(i * 37 & 255);
+                row[x] = mask ? 0xffffffffu
+                              : 0xff000000u | (static_cast<Uint32>((x + i) & 255) << 16) |
+                                    (static_cast<Uint32>(y & 255) << 8) | static_cast<Uint32>(i * 37 & 255);
         }
         fs::create_directories((dir / file).parent_path());
         if (IMG_SavePNG(s.get(), (dir / file).string().c_str()) == 0) bytes += static_cast<std::size_t>(w) * h * 4;
@@ -329,7 +333,8 @@ std::size_t writeArtPack(const fs::path& dir, const std::map<std::string, std::p
     return bytes;
 }
 
-void collectShown(const engine::detail::Node& n, std::map<std::string, std::pair<float, float>>& sizes) {
+void collectShown(const engine::detail::Node& n, std::map<std::string, std::pair<float, float>>& sizes,
+                  std::set<std::string>& masks) {
     auto grow = [&](const std::string& file, float w, float h) {
         if (file.empty()) return;
         auto& s = sizes[file];
@@ -337,8 +342,11 @@ void collectShown(const engine::detail::Node& n, std::map<std::string, std::pair
         s.second = std::max(s.second, std::abs(h));
     };
     if (n.kind == engine::detail::NodeKind::Image) grow(n.file, n.w, n.h);
-    if (n.mask) grow(n.mask->file, n.mask->w, n.mask->h);
-    for (const auto& c : n.children) collectShown(*c, sizes);
+    if (n.mask) {
+        grow(n.mask->file, n.mask->w, n.mask->h);
+        masks.insert(n.mask->file);
+    }
+    for (const auto& c : n.children) collectShown(*c, sizes, masks);
 }
 
 // Scenes "benchroom0" to "benchroom999", each a full-screen picture of its own.
@@ -355,12 +363,14 @@ void memory() {
     std::printf("Memory with art of the sizes the game shows (goals: peak 150 MiB, flat over 1000 scene changes)\n");
     bench::TempFolder art("talvex-bench-artpack", "/var/tmp");
     std::map<std::string, std::pair<float, float>> sizes;
-    const Played survey = playChain("/var/tmp", {}, [&](engine::detail::Runtime& rt) { collectShown(*rt.stage, sizes); });
+    std::set<std::string> masks;
+    const Played survey =
+        playChain("/var/tmp", {}, [&](engine::detail::Runtime& rt) { collectShown(*rt.stage, sizes, masks); });
     if (!survey.failure.empty()) {
         row("peak resident set over the game", "failed: " + survey.failure, "<= 150 MiB", false);
         return;
     }
-    const std::size_t packBytes = writeArtPack(art.path(), sizes);
+    const std::size_t packBytes = writeArtPack(art.path(), sizes, masks);
     note("art pack: pictures, decoded size", fmt("%zu, %.0f MiB", sizes.size(), packBytes / 1048576.0));
 
     malloc_trim(0);

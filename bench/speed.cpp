@@ -77,15 +77,9 @@ using bench::cpuMs;
 using bench::statsOf;
 using bench::wallMs;
 
-bool gAllWithin = true;
-
-// One line of the report: what, the figure, the limit and the verdict.
-void row(const char* what, const std::string& measured, const std::string& limit, bool within) {
-    std::printf("  %-46s %16s   %-10s %s\n", what, measured.c_str(), limit.c_str(), within ? "ok" : "MISSED");
-    gAllWithin = gAllWithin && within;
-}
-
-void note(const char* what, const std::string& measured) { std::printf("  %-46s %16s\n", what, measured.c_str()); }
+using bench::note;
+using bench::row;
+using bench::statusKiB;
 
 std::string ms(double v) {
     char b[32];
@@ -99,15 +93,6 @@ std::string cpuModel() {
     while (std::getline(in, line))
         if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
     return "unknown CPU";
-}
-
-long statusKiB(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(in, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
-    return -1;
 }
 
 engine::detail::Runtime::Options headlessOptions(const fs::path& store, const fs::path& assets) {
@@ -539,6 +524,6 @@ int main(int argc, char** argv) {
     if (wanted("title")) titleIdle(game);
     if (wanted("store")) storeSave();
     if (wanted("memory")) memory(art.path());
-    std::printf("\n%s\n", gAllWithin ? "Every figure is within its limit." : "Some figure MISSED its limit.");
-    return gAllWithin ? 0 : 1;
+    std::printf("\n%s\n", bench::allWithin() ? "Every figure is within its limit." : "Some figure MISSED its limit.");
+    return bench::allWithin() ? 0 : 1;
 }

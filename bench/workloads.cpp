@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <ctime>
 #include <numeric>
 
@@ -56,6 +58,28 @@ Stats statsOf(std::vector<double> v) {
 }
 
 // ------------------------------------------------------------------ folders and art
+
+namespace {
+bool gAllWithin = true;
+}  // namespace
+
+void row(const char* what, const std::string& measured, const std::string& limit, bool within) {
+    std::printf("  %-50s %18s   %-12s %s\n", what, measured.c_str(), limit.c_str(), within ? "ok" : "MISSED");
+    gAllWithin = gAllWithin && within;
+}
+
+void note(const char* what, const std::string& measured) { std::printf("  %-50s %18s\n", what, measured.c_str()); }
+
+bool allWithin() { return gAllWithin; }
+
+long statusKiB(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(in, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
+    return -1;
+}
 
 TempFolder::TempFolder(const std::string& stem, const fs::path& base) {
     static std::atomic<int> counter{0};

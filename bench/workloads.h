@@ -22,6 +22,15 @@ namespace bench {
 double cpuMs();   // CPU time of the calling thread
 double wallMs();  // monotonic wall clock
 
+// One line of a speed report: what, the figure, the limit and the verdict.
+void row(const char* what, const std::string& measured, const std::string& limit, bool within);
+// A figure without a limit.
+void note(const char* what, const std::string& measured);
+// No row so far missed its limit.
+bool allWithin();
+// A field of /proc/self/status in KiB (VmRSS, VmHWM), or -1.
+long statusKiB(const char* field);
+
 struct Stats {
     double median = 0, mean = 0, p95 = 0, min = 0, max = 0;
 };

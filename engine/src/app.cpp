@@ -52,8 +52,12 @@ double randomUnit() {
 Store& openStore(std::string_view name) {
     auto& rt = Runtime::get();
     auto it = rt.stores.find(name);
-    if (it == rt.stores.end())
+    if (it == rt.stores.end()) {
         it = rt.stores.emplace(std::string(name), std::make_unique<Store>(Store::open(rt.opts.storeDir, name))).first;
+        // The syncs guard only against power loss; the headless driver replays
+        // thousands of saves a second and a killed run still leaves a whole file.
+        if (rt.opts.headless) it->second->setDurable(false);
+    }
     return *it->second;
 }
 
@@ -85,6 +89,7 @@ const char* kHelp =
     "  --pixel-height N      report this screen height in pixels (e.g. 1136)\n"
     "  --language LIST       preferred languages, best first (e.g. ko or de,en)\n"
     "  --window WxH          window size (default 960x640)\n"
+    "  --frames N            quit after drawing N frames (for timing start-up)\n"
     "  --help                show this help\n"
     "  --version             show the version\n";
 
@@ -159,6 +164,13 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo
              const auto n = wholeNumber(v, 0, 4294967295LL);
              if (!n) return std::string("a whole number from 0 to 4294967295");
              o.seed = static_cast<std::uint32_t>(*n);
+             return std::string();
+         }},
+        {"--frames",
+         [&](const std::string& v) {
+             const auto n = wholeNumber(v, 1, 1000000000);
+             if (!n) return std::string("a whole number of frames from 1");
+             cl.frames = *n;
              return std::string();
          }},
         {"--platform", [&](const std::string& v) { platform = v; return std::string(); }},
@@ -364,7 +376,8 @@ private:
     bool damaged_ = true;
 };
 
-int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::function<std::unique_ptr<Game>()>& makeGame) {
+int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const AppInfo& info,
+              const std::function<std::unique_ptr<Game>()>& makeGame) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "cannot start SDL: %s%s\n", SDL_GetError(), kTryHeadless);
         return 1;
@@ -404,6 +417,7 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
     const double framePeriod = 1000.0 / kFramesPerSecond;
     auto startTime = std::chrono::steady_clock::now();
     bool running = true;
+    long long framesDrawn = 0;
     bool mouseDown = false;
     bool suspended = false;
     while (running) {
@@ -493,6 +507,7 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
         const bool unseen = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
         if (steps > 0 && !unseen) {
             screen->draw(rt, vp);
+            if (quitAfterFrames > 0 && ++framesDrawn >= quitAfterFrames) break;
         }
         const double next = static_cast<double>(rt.frame + 1) * framePeriod;
         const double now =
@@ -528,7 +543,7 @@ int runApp(int argc, char** argv, const AppInfo& info, std::function<std::unique
     auto cl = detail::parseCommandLine(argc, argv, info, exitCode);
     if (!cl) return exitCode;
     if (cl->options.headless) return detail::runHeadless(*cl, makeGame);
-    return detail::runWindow(cl->options, info, makeGame);
+    return detail::runWindow(cl->options, cl->frames, info, makeGame);
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@ namespace engine::detail {
 struct CommandLine {
     Runtime::Options options;
     std::string script;  // empty: standard input
+    long long frames = 0;  // (window) quit after drawing this many frames; 0 never
 };
 
 // A whole number written in decimal digits (a leading minus allowed) within

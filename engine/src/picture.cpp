@@ -5,9 +5,9 @@
 #include <SDL_image.h>
 
 #include <filesystem>
-#include <unordered_map>
 
 #include "engine/app.h"
+#include "imagecache.h"
 #include "runtime.h"
 
 namespace engine::detail {
@@ -111,15 +111,14 @@ SDL_Surface* decode(const std::string& file, const std::filesystem::path& path) 
     return s;
 }
 
-// Shared by every renderer and the touch shapes of masks; a file that cannot
-// be read is remembered as such.
-struct PictureCache {
-    std::unordered_map<std::string, SDL_Surface*> surfaces;  // by path
-    ~PictureCache() {
-        for (auto& [k, s] : surfaces)
-            if (s) SDL_FreeSurface(s);
-    }
-};
+// Shared by every renderer and the touch shapes of masks, by path; a file
+// that cannot be read is remembered as such while it is shown.
+ImageCache<SDL_Surface*>& cache() {
+    static ImageCache<SDL_Surface*> c([](SDL_Surface*& s) {
+        if (s) SDL_FreeSurface(s);
+    });
+    return c;
+}
 
 }  // namespace
 
@@ -133,18 +132,25 @@ std::optional<PictureHeader> readPictureHeader(SDL_RWops* rw) {
 }
 
 SDL_Surface* picture(const std::string& file) {
-    static PictureCache cache;
     if (file.empty()) return nullptr;
     const auto path = assetPath(file);
     if (path.empty()) return nullptr;
     const std::string key = path.string();
-    auto it = cache.surfaces.find(key);
-    if (it != cache.surfaces.end()) return it->second;
+    if (SDL_Surface** kept = cache().find(key)) return *kept;
     std::error_code ec;
     // Only a plain file: a pipe or a device in its place would block the read.
     SDL_Surface* s = std::filesystem::is_regular_file(path, ec) ? decode(file, path) : nullptr;
-    cache.surfaces.emplace(key, s);
-    return s;
+    const std::size_t bytes = s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
+    return cache().keep(key, s, bytes);
 }
+
+void keepPicturesOf(const std::unordered_set<std::string>& shown) {
+    std::unordered_set<std::string> paths;
+    for (const std::string& file : shown) paths.insert(assetPath(file).string());
+    cache().keepOnly([&](const std::string& path) { return paths.contains(path); });
+}
+
+std::size_t pictureBytes() { return cache().bytes(); }
+std::size_t picturesHeld() { return cache().size(); }
 
 }  // namespace engine::detail

@@ -1,5 +1,5 @@
 #pragma once
-// Art files, decoded once and kept for the run. Only PNG and JPEG pictures are
+// Art files, decoded when first shown and kept while shown (see imagecache.h). Only PNG and JPEG pictures are
 // decoded, and only when their header claims a size that art can have, so a
 // damaged header never makes the decoder allocate gigabytes.
 
@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace engine::detail {
 
@@ -27,7 +28,14 @@ struct PictureHeader {
 std::optional<PictureHeader> readPictureHeader(SDL_RWops* rw);
 
 // The decoded picture of an art file ("images/..."), or null when it is
-// missing or refused (a refused file logs one line). The cache owns it.
+// missing or refused (a refused file logs one line). The cache owns it: it
+// stays valid until the next call, or until the scene purge if `file` is shown.
 SDL_Surface* picture(const std::string& file);
+
+// Releases the decoded pictures of every art file not in `shown`.
+void keepPicturesOf(const std::unordered_set<std::string>& shown);
+// Bytes of decoded pictures held now, and how many files (missing ones too).
+std::size_t pictureBytes();
+std::size_t picturesHeld();
 
 }  // namespace engine::detail

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compositor.h"
+#include "imagecache.h"
 #include "mask_internal.h"
 #include "picture_internal.h"
 #include "render_internal.h"
@@ -111,13 +112,28 @@ void applyMasks(SDL_Surface* s, const float (&rect)[4], const MaskedKey& key, co
     SDL_UnlockSurface(s);
 }
 
+void destroyTex(Tex& t) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    t.tex = nullptr;
+    t.pm.reset();
+}
+
+// What a picture of art costs: the compositor's premultiplied pixels, or the
+// texture's (SDL keeps a software texture's pixels in memory, and a GPU
+// texture's memory counts as well).
+std::size_t texBytes(const Tex& t) { return static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4; }
+
+std::string placeholderKey(const std::string& file, int pw, int ph) {
+    return file + '\n' + std::to_string(pw) + 'x' + std::to_string(ph);
+}
+
 struct RendererCache {
     // The last frame composed: its draws, and the pixels it went into.
     std::vector<DrawRecord> lastFrame, thisFrame;
     const void* lastPixels = nullptr;
     int lastW = 0, lastH = 0;
-    std::unordered_map<std::string, Tex> images;  // by file
-    std::map<std::tuple<std::string, int, int>, Tex> placeholders;
+    ImageCache<Tex> images{destroyTex};        // by file
+    ImageCache<Tex> placeholders{destroyTex};  // by file and pixel size
     std::map<std::tuple<std::string, int, unsigned, bool, int, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px, line skip
     std::unordered_map<const Node*, MaskedTex> masked;  // by the object drawn
     ~RendererCache() { clear(); }
@@ -137,14 +153,10 @@ struct RendererCache {
         for (auto& [k, m] : masked)
             if (m.tex.tex) SDL_DestroyTexture(m.tex.tex);
         masked.clear();
-        for (auto& [k, t] : images)
-            if (t.tex) SDL_DestroyTexture(t.tex);
-        for (auto& [k, t] : placeholders)
-            if (t.tex) SDL_DestroyTexture(t.tex);
-        for (auto& [k, t] : texts)
-            if (t.tex) SDL_DestroyTexture(t.tex);
         images.clear();
         placeholders.clear();
+        for (auto& [k, t] : texts)
+            if (t.tex) SDL_DestroyTexture(t.tex);
         texts.clear();
     }
 };
@@ -253,19 +265,25 @@ public:
 
     // The texture for an image file, or null when the file is missing.
     Tex* imageTexture(const std::string& file) {
-        auto it = cache_.images.find(file);
-        if (it == cache_.images.end()) {
-            it = cache_.images.emplace(file, upload(to_, picture(file))).first;
+        Tex* t = cache_.images.find(file);
+        if (!t) {
+            Tex made = upload(to_, picture(file));
+            const std::size_t bytes = texBytes(made);
+            t = &cache_.images.keep(file, std::move(made), bytes);
         }
-        return it->second.ready() ? &it->second : nullptr;
+        return t->ready() ? t : nullptr;
     }
 
     Tex* placeholder(const std::string& file, float w, float h) {
         const int pw = static_cast<int>(std::lround(w * vp_.scale)), ph = static_cast<int>(std::lround(h * vp_.scale));
-        auto key = std::make_tuple(file, pw, ph);
-        auto it = cache_.placeholders.find(key);
-        if (it == cache_.placeholders.end()) it = cache_.placeholders.emplace(key, makePlaceholder(to_, file, pw, ph, vp_.scale)).first;
-        return it->second.ready() ? &it->second : nullptr;
+        const std::string key = placeholderKey(file, pw, ph);
+        Tex* t = cache_.placeholders.find(key);
+        if (!t) {
+            Tex made = makePlaceholder(to_, file, pw, ph, vp_.scale);
+            const std::size_t bytes = texBytes(made);
+            t = &cache_.placeholders.keep(key, std::move(made), bytes);
+        }
+        return t->ready() ? t : nullptr;
     }
 
     Tex* textTexture(const Node& n) {
@@ -644,6 +662,26 @@ PixelRect composeFrame(Canvas& canvas, const void* owner, Runtime& rt, const Vie
 }
 
 void dropRendererCache(const void* owner) { caches().erase(owner); }
+
+void keepRendererArtOf(const std::unordered_set<std::string>& shown) {
+    for (auto& [r, cache] : caches()) {
+        cache.images.keepOnly([&](const std::string& file) { return shown.contains(file); });
+        cache.placeholders.keepOnly(
+            [&](const std::string& key) { return shown.contains(key.substr(0, key.rfind('\n'))); });
+    }
+}
+
+std::size_t rendererArtBytes() {
+    std::size_t bytes = 0;
+    for (auto& [r, cache] : caches()) bytes += cache.images.bytes() + cache.placeholders.bytes();
+    return bytes;
+}
+
+std::size_t rendererArtHeld() {
+    std::size_t n = 0;
+    for (auto& [r, cache] : caches()) n += cache.images.size() + cache.placeholders.size();
+    return n;
+}
 
 long long maskedPicturesMade() { return gMaskedPicturesMade; }
 long long framesRendered() { return gFramesRendered; }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine::detail {
@@ -52,5 +53,12 @@ int glyphRowOffsetPx(TTF_Font* font, float lineSpacing, float pxPerPoint);
 // How many masked pictures the renderer has made so far: one per masked
 // object, and again only when it changes or moves under its mask.
 long long maskedPicturesMade();
+
+// Releases every renderer's textures of art files (and of their
+// placeholders) not in `shown`.
+void keepRendererArtOf(const std::unordered_set<std::string>& shown);
+// Bytes of art textures every renderer holds now, and how many files.
+std::size_t rendererArtBytes();
+std::size_t rendererArtHeld();
 
 }  // namespace engine::detail

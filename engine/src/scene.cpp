@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "imagecache.h"
 #include "runtime.h"
 
 namespace engine {
@@ -101,6 +102,7 @@ bool gotoScene(std::string_view name) {
         rt.destroyScene(ov);
     }
     rt.collectGarbage();
+    detail::releaseArtNotShown(rt);
     return true;
 }
 
@@ -133,6 +135,7 @@ void hideOverlay() {
     rt.runAs(ov->id, [&] { ov->scene->exit(); });
     rt.destroyScene(ov);
     rt.collectGarbage();
+    detail::releaseArtNotShown(rt);
 }
 
 std::string currentScene() {

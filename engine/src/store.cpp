@@ -1,6 +1,8 @@
 #include "engine/store.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -213,19 +215,54 @@ fs::path moveAside(const fs::path& file, std::string& problem) {
   return {};
 }
 
-std::string serialize(const Store::Entries& entries) {
-  nlohmann::json object = nlohmann::json::object();
-  for (const auto& [key, value] : entries) {
-    if (value.isNumber())
-      object.emplace(key, value.number());
-    else if (value.isString())
-      object.emplace(key, value.string());
+// The text of one key or value, exactly as nlohmann prints it inside an
+// object. The common cases are written here: plain ASCII needs no escaping,
+// and a whole double below 10^15 prints with ".0", as nlohmann prints it.
+void appendJson(std::string& text, const std::string& value) {
+  const bool plain = std::all_of(value.begin(), value.end(), [](char ch) {
+    return ch >= 0x20 && ch <= 0x7e && ch != '"' && ch != '\\';
+  });
+  if (!plain) {
+    text += nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return;
   }
-  // One key per line keeps the file readable; invalid UTF-8 is replaced
-  // rather than thrown on. nlohmann prints doubles in the shortest form that
-  // reads back to the same value.
-  std::string text = object.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
-  text += '\n';
+  text += '"';
+  text += value;
+  text += '"';
+}
+
+void appendJson(std::string& text, double value) {
+  if (std::trunc(value) == value && std::fabs(value) < 1e15) {
+    char digits[24];
+    char* end = digits;
+    if (std::signbit(value)) *end++ = '-';
+    end = std::to_chars(end, digits + sizeof digits, static_cast<long long>(std::fabs(value))).ptr;
+    text.append(digits, end);
+    text += ".0";
+    return;
+  }
+  text += nlohmann::json(value).dump();
+}
+
+// One key per line keeps the file readable; invalid UTF-8 is replaced rather
+// than thrown on. nlohmann prints doubles in the shortest form that reads
+// back to the same value. Written entry by entry, as nlohmann's own
+// dump(1, '\t') lays out the object, without building the object first.
+std::string serialize(const Store::Entries& entries) {
+  std::string text = "{";
+  bool first = true;
+  for (const auto& [key, value] : entries) {
+    if (value.absent()) continue;
+    text += first ? "\n\t" : ",\n\t";
+    first = false;
+    appendJson(text, key);
+    text += ": ";
+    if (value.isNumber())
+      appendJson(text, value.number());
+    else
+      appendJson(text, value.string());
+  }
+  text += first ? "}\n" : "\n}\n";
   return text;
 }
 
@@ -326,16 +363,20 @@ fs::path Store::tempFile() const {
 
 void Store::put(std::string_view key, StoreValue value) {
   const auto it = entries_.lower_bound(key);
-  if (it != entries_.end() && it->first == key)
+  if (it != entries_.end() && it->first == key) {
+    if (it->second == value) return;
     it->second = std::move(value);
-  else
+  } else {
     entries_.emplace_hint(it, std::string(key), std::move(value));
+  }
+  changed_ = true;
 }
 
 bool Store::putIfNew(std::string_view key, StoreValue value) {
   const auto it = entries_.lower_bound(key);
   if (it != entries_.end() && it->first == key) return false;
   entries_.emplace_hint(it, std::string(key), std::move(value));
+  changed_ = true;
   return true;
 }
 
@@ -358,6 +399,7 @@ bool Store::setIfNew(std::string_view key, double value) {
 bool Store::setIfNew(std::string_view key, std::string value) { return putIfNew(key, StoreValue::of(std::move(value))); }
 
 bool Store::save() {
+  if (!changed_) return true;
   const std::string content = serialize(entries_);
   const fs::path temp = tempFile();
 
@@ -376,7 +418,7 @@ bool Store::save() {
   if (!writeAll(fd, content)) {
     step = "cannot write";
     err = errno;
-  } else if (::fsync(fd) != 0) {
+  } else if (durable_ && ::fsync(fd) != 0) {
     step = "cannot sync";
     err = errno;
   }
@@ -393,7 +435,9 @@ bool Store::save() {
     consoleLine("could not save %s: %s %s: %s", file_.c_str(), step, temp.c_str(), errnoText(err).c_str());
     return false;
   }
-  if (!syncFolder(dir_, err)) {
+  // The new file is in place whatever the folder sync says below.
+  changed_ = false;
+  if (durable_ && !syncFolder(dir_, err)) {
     consoleLine("saved %s but cannot sync its folder: %s", file_.c_str(), errnoText(err).c_str());
     return false;
   }

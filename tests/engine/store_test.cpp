@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <limits>
@@ -618,11 +619,159 @@ TEST_F(StoreTest, SavingFourHundredKeysIsQuick) {
   ASSERT_TRUE(store.save());
   // Loose bound, fsync included: only catches gross regressions.
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < 10; ++i) {
+    store.set("flag0", static_cast<double>(i + 2)); // a real change, so each save writes
     ASSERT_TRUE(store.save());
+  }
   const auto each = (std::chrono::steady_clock::now() - start) / 10;
   EXPECT_LT(each, std::chrono::milliseconds(200));
   EXPECT_EQ(Store::readFile(file()).size(), 400u);
+}
+
+// A save renames a new file into place, so a file that kept its inode was not written.
+ino_t inodeOf(const fs::path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+struct ChangeCase {
+  const char* what;
+  std::function<void(Store&)> act;
+  bool writes;
+};
+
+TEST_F(StoreTest, SaveWritesOnlyWhenSomethingChanged) {
+  const std::vector<ChangeCase> cases = {
+      {"nothing", [](Store&) {}, false},
+      {"the same number again", [](Store& s) { s.set("scene", 5); }, false},
+      {"the same string again", [](Store& s) { s.set("items[1]", "rope"); }, false},
+      {"setIfNew on a held key", [](Store& s) { s.setIfNew("scene", 7); }, false},
+      {"a refused non-finite number", [](Store& s) { s.set("scene", std::nan("")); }, false},
+      {"another number", [](Store& s) { s.set("scene", 6); }, true},
+      {"a number where a string was", [](Store& s) { s.set("items[1]", 1); }, true},
+      {"a new key", [](Store& s) { s.set("extra", "x"); }, true},
+      {"setIfNew on a new key", [](Store& s) { s.setIfNew("fresh", 1); }, true},
+      {"a change and back again", [](Store& s) { s.set("scene", 8); s.set("scene", 5); }, true},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    Store store = open();
+    store.set("scene", 5);
+    store.set("items[1]", "rope");
+    ASSERT_TRUE(store.save());
+    const ino_t before = inodeOf(file());
+    ::testing::internal::CaptureStderr();
+    c.act(store);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(inodeOf(file()) != before, c.writes);
+    EXPECT_EQ(Store::readFile(file()), store.entries()) << "the disk holds what memory holds";
+  }
+}
+
+TEST_F(StoreTest, FirstSaveAfterOpenAlwaysWrites) {
+  {
+    Store store = open();
+    store.set("scene", 3);
+    ASSERT_TRUE(store.save());
+  }
+  const ino_t before = inodeOf(file());
+  Store store = open();
+  ASSERT_TRUE(store.save());
+  EXPECT_NE(inodeOf(file()), before);
+}
+
+TEST_F(StoreTest, ChangeAfterSkippedSavesIsSaved) {
+  Store store = open();
+  store.set("scene", 1);
+  ASSERT_TRUE(store.save());
+  ASSERT_TRUE(store.save());
+  ASSERT_TRUE(store.save());
+  store.set("scene", 2);
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(2.0));
+}
+
+TEST_F(StoreTest, DamagedFileIsReplacedByTheNextRealChange) {
+  Store store = open();
+  store.set("scene", 1);
+  store.set("items[1]", "rope");
+  ASSERT_TRUE(store.save());
+  writeBytes(file(), "{\"scene\": 1, \"items[1]\": \"ro");
+  ASSERT_TRUE(store.save());
+  store.set("scene", 2);
+  ASSERT_TRUE(store.save());
+  const auto onDisk = Store::readFile(file());
+  EXPECT_EQ(onDisk, store.entries()) << "every key, not only the changed one";
+  EXPECT_EQ(onDisk.size(), 2u);
+}
+
+TEST_F(StoreTest, FailedSaveIsRetriedWithoutAFurtherChange) {
+  Store store = open();
+  store.set("scene", 9);
+  fs::create_directories(file() / "inside");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(store.save());
+  ::testing::internal::GetCapturedStderr();
+  fs::remove_all(file());
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(9.0));
+}
+
+TEST_F(StoreTest, SaveWithoutSyncsIsStillCompleteAndAtomic) {
+  Store store = open();
+  EXPECT_TRUE(store.durable());
+  store.setDurable(false);
+  for (int i = 0; i < 50; ++i)
+    store.set("flag" + std::to_string(i), static_cast<double>(i));
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(Store::readFile(file()), store.entries());
+  EXPECT_FALSE(fs::exists(temp()));
+  Store reopened = open();
+  EXPECT_EQ(reopened.entries(), store.entries());
+}
+
+// Saved games written before keep reading the same: the file is, byte for
+// byte, nlohmann's own layout of the object.
+TEST_F(StoreTest, SavedTextIsNlohmannsLayoutOfTheObject) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, StoreValue>> entries;
+  };
+  const std::vector<Case> cases = {
+      {"no keys", {}},
+      {"one number", {{"scene", StoreValue::of(44.0)}}},
+      {"numbers of every shape",
+       {{"a", StoreValue::of(0.1)}, {"b", StoreValue::of(-0.0)}, {"c", StoreValue::of(1e300)},
+        {"d", StoreValue::of(-12345678901234.0)}, {"e", StoreValue::of(5e-324)}, {"f", StoreValue::of(3.0)},
+        {"g", StoreValue::of(999999999999999.0)}, {"h", StoreValue::of(1e15)}, {"i", StoreValue::of(-1e16)},
+        {"j", StoreValue::of(0.0)}, {"k", StoreValue::of(-7.0)}, {"l", StoreValue::of(123.5)}}},
+      {"strings to escape",
+       {{"quote\"key", StoreValue::of("say \"hi\"\\")}, {"ctl", StoreValue::of(std::string("a\nb\tc\x01", 7))},
+        {"hangul \xed\x95\x9c", StoreValue::of("\xec\x9d\xb4\xeb\xa6\x84")}}},
+      {"invalid UTF-8", {{"bad\xff", StoreValue::of("\xc3(")}, {"ok", StoreValue::of("x")}}},
+      {"the edges of plain ASCII", {{" ~", StoreValue::of(std::string("\x1f\x7f", 2))}, {"/", StoreValue::of("")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    Store store = open();
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [key, value] : c.entries) {
+      if (value.isNumber()) {
+        store.set(key, value.number());
+        object[key] = value.number();
+      } else {
+        store.set(key, value.string());
+        object[key] = value.string();
+      }
+    }
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(readBytes(file()), object.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n");
+    Store reopened = open();
+    EXPECT_EQ(reopened.size(), c.entries.size());
+  }
 }
 
 TEST(StoreValueTest, KindsAndAccessors) {

@@ -64,7 +64,14 @@ public:
   // Returns false, after one console line on stderr, if the disk refused; the
   // file on disk is then the previous one (or the new one, if only the final
   // folder sync failed). Memory is unaffected either way.
+  // When nothing has changed since the last save that succeeded, it writes
+  // nothing and returns true; the first save after open always writes.
   bool save();
+
+  // Without syncs a save is still atomic (a killed process leaves the old or
+  // the new file), but a power loss may lose it. On by default.
+  void setDurable(bool durable) { durable_ = durable; }
+  bool durable() const { return durable_; }
 
   const std::filesystem::path& file() const { return file_; }
   std::size_t size() const { return entries_.size(); }
@@ -85,6 +92,8 @@ private:
   std::filesystem::path dir_;
   std::filesystem::path file_;
   Entries entries_;
+  bool changed_ = true; // since the last save that succeeded
+  bool durable_ = true;
 };
 
 } // namespace engine

@@ -1,0 +1,174 @@
+// Decoded art lives while something shows it: released at the scene purge,
+// and never more than the budget however many pictures a run shows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "art_fixture.h"
+#include "engine/display.h"
+#include "engine/scene.h"
+#include "engine/testing.h"
+#include "../../engine/src/imagecache.h"
+#include "../../engine/src/picture_internal.h"
+#include "../../engine/src/render_internal.h"
+
+using namespace engine;
+
+namespace {
+
+// A cache of named pictures that records what it released.
+struct Recorder {
+    std::vector<std::string> released;
+    detail::ImageCache<std::string> cache;
+    explicit Recorder(std::size_t budget)
+        : cache([this](std::string& p) { released.push_back(p); }, budget) {}
+};
+
+}  // namespace
+
+TEST(ImageCache, OverTheBudgetThePictureUsedLongestAgoGoesFirst) {
+    Recorder r(300);
+    r.cache.keep("a", "A", 100);
+    r.cache.keep("b", "B", 100);
+    r.cache.keep("c", "C", 100);
+    ASSERT_NE(r.cache.find("a"), nullptr);  // a is now the latest used
+    r.cache.keep("d", "D", 100);
+    EXPECT_EQ(r.released, std::vector<std::string>{"B"});
+    EXPECT_EQ(r.cache.bytes(), 300u);
+    EXPECT_EQ(r.cache.find("b"), nullptr);
+    EXPECT_EQ(*r.cache.find("a"), "A");
+}
+
+TEST(ImageCache, APictureLargerThanTheBudgetStaysAloneUntilReplaced) {
+    Recorder r(100);
+    r.cache.keep("a", "A", 60);
+    std::string& big = r.cache.keep("big", "BIG", 500);
+    EXPECT_EQ(big, "BIG");
+    EXPECT_EQ(r.released, std::vector<std::string>{"A"});
+    EXPECT_EQ(r.cache.size(), 1u);
+    r.cache.keep("b", "B", 10);
+    EXPECT_EQ(r.released, (std::vector<std::string>{"A", "BIG"}));
+    EXPECT_EQ(r.cache.bytes(), 10u);
+}
+
+TEST(ImageCache, KeepingAKeyAgainReleasesTheOldPictureOnce) {
+    Recorder r(1000);
+    r.cache.keep("a", "old", 100);
+    r.cache.keep("a", "new", 40);
+    EXPECT_EQ(r.released, std::vector<std::string>{"old"});
+    EXPECT_EQ(r.cache.bytes(), 40u);
+    EXPECT_EQ(*r.cache.find("a"), "new");
+}
+
+TEST(ImageCache, KeepOnlyReleasesWhatIsNotShownAndTheEndReleasesTheRest) {
+    std::vector<std::string> released;
+    {
+        detail::ImageCache<std::string> cache([&](std::string& p) { released.push_back(p); }, 1000);
+        cache.keep("shown", "S", 10);
+        cache.keep("gone", "G", 20);
+        cache.keep("missing", "", 0);
+        cache.keepOnly([](const std::string& key) { return key == "shown"; });
+        EXPECT_EQ(released, (std::vector<std::string>{"G", ""}));
+        EXPECT_EQ(cache.bytes(), 10u);
+        EXPECT_EQ(cache.size(), 1u);
+    }
+    EXPECT_EQ(released, (std::vector<std::string>{"G", "", "S"}));
+}
+
+TEST(ImageCache, ShownArtIsEveryLiveImageAndMaskUnderTheRoot) {
+    engine::testing::HeadlessEngine eng;
+    Object group = newGroup();
+    newImage(group, "images/a.png", 10, 10);
+    Object masked = newImage(group, "images/b.png", 10, 10);
+    masked.setMask("images/mask.png", 10, 10, 0, 0);
+    Object removed = newImage(group, "images/c.png", 10, 10);
+    removed.remove();
+    const auto shown = detail::shownArt(*detail::Runtime::get().stage);
+    EXPECT_EQ(shown, (std::unordered_set<std::string>{"images/a.png", "images/b.png", "images/mask.png"}));
+}
+
+namespace {
+
+// Each scene shows its own full-screen picture; "panel" is an overlay with one of its own.
+struct PictureScene : Scene {
+    std::string file;
+    explicit PictureScene(std::string f) : file(std::move(f)) {}
+    void create(Object view) override { newImage(view, file, 480, 320).setPosition(240, 160); }
+};
+
+void registerPictureScenes(int count) {
+    for (int i = 0; i < count; ++i)
+        registerScene("room" + std::to_string(i),
+                      [i] { return std::make_unique<PictureScene>("images/room" + std::to_string(i) + ".png"); });
+    registerScene("panel", [] { return std::make_unique<PictureScene>("images/panel.png"); });
+}
+
+constexpr std::size_t kFullScreen = 480u * 320u * 4u;
+
+}  // namespace
+
+TEST(ImageCache, TheScenePurgeReleasesTheArtOfTheSceneLeft) {
+    art::Folder folder;
+    for (int i = 0; i < 3; ++i) folder.filled("images/room" + std::to_string(i) + ".png", 480, 320, {10 * i, 0, 0});
+    folder.filled("images/panel.png", 480, 320, {0, 0, 90});
+    engine::testing::HeadlessEngine eng(folder.options());
+    registerPictureScenes(3);
+    art::Screen screen;
+
+    gotoScene("room0");
+    screen.draw();
+    EXPECT_EQ(detail::pictureBytes(), kFullScreen);
+    EXPECT_EQ(detail::rendererArtBytes(), kFullScreen);
+
+    gotoScene("room1");
+    EXPECT_EQ(detail::pictureBytes(), 0u) << "room0's picture is released as room0 goes";
+    EXPECT_EQ(detail::rendererArtBytes(), 0u);
+    screen.draw();
+    EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{10, 0, 0}));
+
+    // An overlay's art goes with the overlay; the scene under it keeps its own.
+    showOverlay("panel");
+    screen.draw();
+    EXPECT_EQ(detail::rendererArtBytes(), 2 * kFullScreen);
+    hideOverlay();
+    EXPECT_EQ(detail::rendererArtBytes(), kFullScreen);
+    screen.draw();
+    EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{10, 0, 0})) << "room1 still draws";
+
+    // Art shown again after its release is decoded again.
+    gotoScene("room0");
+    screen.draw();
+    EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{0, 0, 0}));
+    EXPECT_EQ(detail::rendererArtBytes(), kFullScreen);
+}
+
+TEST(ImageCache, PlaceholdersOfMissingArtAreReleasedAtThePurgeToo) {
+    art::Folder folder;
+    engine::testing::HeadlessEngine eng(folder.options());
+    registerPictureScenes(20);
+    art::Screen screen;
+    for (int i = 0; i < 20; ++i) {
+        gotoScene("room" + std::to_string(i));
+        screen.draw();
+        EXPECT_EQ(detail::rendererArtBytes(), kFullScreen) << "room" << i;
+    }
+}
+
+TEST(ImageCache, OneSceneShowingMorePicturesThanTheBudgetStaysWithinIt) {
+    art::Folder folder;
+    const int count = static_cast<int>(detail::kImageBudgetBytes / kFullScreen) + 10;
+    engine::testing::HeadlessEngine eng(folder.options());
+    for (int i = 0; i < count; ++i) {
+        const std::string file = "images/many" + std::to_string(i) + ".png";
+        folder.filled(file, 480, 320, {i % 256, 0, 0});
+        newImage({}, file, 480, 320).setPosition(240, 160);
+    }
+    art::Screen screen;
+    screen.draw();
+    EXPECT_LE(detail::pictureBytes(), detail::kImageBudgetBytes);
+    EXPECT_LE(detail::rendererArtBytes(), detail::kImageBudgetBytes);
+    // The last picture drawn is on top and drawn right.
+    EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{(count - 1) % 256, 0, 0}));
+}

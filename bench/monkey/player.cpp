@@ -192,9 +192,12 @@ fs::path freshStore(const Options& o, const char* name) {
     return dir;
 }
 
-engine::testing::Options engineOptions(const fs::path& store) {
+engine::testing::Options engineOptions(const Options& o, const fs::path& store) {
     engine::testing::Options e;
     e.storeDir = store;
+    e.model = o.model;
+    e.pixelHeight = o.pixelHeight;
+    e.languages = o.languages;
     return e;
 }
 
@@ -271,7 +274,7 @@ struct Replayed {
 };
 
 Replayed replayLines(const std::vector<std::string>& lines, const Options& o) {
-    engine::testing::ScriptPlayer player(engineOptions(freshStore(o, "replay")), gameOf(o));
+    engine::testing::ScriptPlayer player(engineOptions(o, freshStore(o, "replay")), gameOf(o));
     Checker checker;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string why;
@@ -387,7 +390,7 @@ Replayed replayCrash(const std::vector<std::string>& lines, const Options& o) {
     int status = 0;
     const auto sent = inChild(
         [&](int out) {
-            engine::testing::ScriptPlayer player(engineOptions(freshStore(o, "replay")), gameOf(o));
+            engine::testing::ScriptPlayer player(engineOptions(o, freshStore(o, "replay")), gameOf(o));
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 send(out, std::to_string(i) + "\n");
                 std::string why;
@@ -410,7 +413,7 @@ Result play(const Options& o) {
     std::optional<Fault> fault;
     const auto start = Clock::now();
     {
-        engine::testing::ScriptPlayer player(engineOptions(freshStore(o, "play")), gameOf(o));
+        engine::testing::ScriptPlayer player(engineOptions(o, freshStore(o, "play")), gameOf(o));
         std::vector<std::string> pool = o.scenes;
         if (pool.empty()) pool = engine::registeredScenes();
         for (const std::string& name : pool) {
@@ -511,10 +514,24 @@ std::string replay(const std::vector<std::string>& lines, const Options& o) {
     return r.fault ? r.fault->what : std::string();
 }
 
+// The talvex flags of a device other than the default one.
+static std::string device(const Options& o) {
+    const Options plain;
+    std::string flags;
+    if (o.model != plain.model) flags += " --model " + o.model;
+    if (o.pixelHeight != plain.pixelHeight) flags += " --pixel-height " + std::to_string(o.pixelHeight);
+    if (o.languages != plain.languages) {
+        flags += " --language ";
+        for (std::size_t i = 0; i < o.languages.size(); ++i) flags += (i ? "," : "") + o.languages[i];
+    }
+    return flags;
+}
+
 std::string report(const Options& o, const Result& r) {
     std::ostringstream out;
     out << "monkey: seed " << o.seed << ", step " << r.steps << ": " << r.fault << "\n"
-        << "monkey: this script reproduces it from a fresh store (talvex --headless --store EMPTYDIR --script FILE):\n";
+        << "monkey: this script reproduces it from a fresh store (talvex --headless --store EMPTYDIR"
+        << device(o) << " --script FILE):\n";
     for (const std::string& line : r.script) out << line << "\n";
     return out.str();
 }

@@ -101,7 +101,30 @@ private:
         if (!in.good() && !in.eof()) return Fault{"store", "the store file cannot be read", {"# here the store file cannot be read"}};
         if (first == std::string::npos || text[first] != '{' || !nlohmann::json::accept(text))
             return Fault{"store", "the store file does not parse", {"# here the store file does not parse"}};
+        if (auto f = storedValues(nlohmann::json::parse(text))) return f;
         lastStore_ = seen;
+        return std::nullopt;
+    }
+
+    // A value the load would refuse is progress lost at the next start: every
+    // key of the file must hold what the load takes back.
+    static std::optional<Fault> storedValues(const nlohmann::json& saved) {
+        if (!saved.is_object()) return Fault{"store", "the store file is no object", {"# here the store file is no object"}};
+        for (const auto& [name, v] : saved.items()) {
+            bool ok = true;
+            if (auto key = game::findKey(name)) {
+                ok = v.is_number() && game::acceptsLoaded(game::savedKey(*key), v.get<double>());
+            } else if (game::slotOfKey(name)) {
+                ok = v.is_string() && game::isSlotValue(v.get<std::string>());
+            }
+            if (ok) continue;
+            // Whole numbers as the store's own keys read, not as the file's doubles.
+            const bool whole = v.is_number() && std::isfinite(v.get<double>()) &&
+                               v.get<double>() == std::floor(v.get<double>()) && std::fabs(v.get<double>()) < 1e15;
+            const std::string shown = whole ? std::to_string(v.get<long long>()) : v.dump();
+            const std::string what = "the store holds " + name + " = " + shown + ", which a reload refuses";
+            return Fault{"stored", what, {"# here " + what}};
+        }
         return std::nullopt;
     }
 

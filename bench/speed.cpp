@@ -1,7 +1,7 @@
 // The engine's speed report: every figure the engine must meet, measured on
 // this machine and set against its limit. Exits 1 when a limit is missed.
 //   engine_speed                 everything
-//   engine_speed frame memory    only those (startup headless frame store memory)
+//   engine_speed frame memory    only those (startup headless frame draw title store memory)
 
 #include <malloc.h>
 #include <spawn.h>
@@ -16,10 +16,13 @@
 #include <fstream>
 #include <new>
 #include <set>
+#include <signal.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app_internal.h"
+#include "compositor.h"
 #include "engine/particles.h"
 #include "engine/scene.h"
 #include "engine/store.h"
@@ -214,6 +217,133 @@ void headlessRun(const fs::path& art) {
     note("  scene changes during the run", b);
 }
 
+// ------------------------------------------------------------------ the compositor
+
+// One busy frame drawn by the engine's compositor and by SDL's software
+// renderer, in turns, on the same scene: medians of update + draw, CPU.
+struct DrawCase {
+    const char* what;
+    int pixelsPerPoint;  // of the art
+    int particleFactor;
+    bool lively;
+    double limit;  // ms
+};
+
+void drawCase(const DrawCase& c) {
+    const bench::ArtFolder art(c.pixelsPerPoint);
+    engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art.path(), 1});
+    auto& rt = engine::detail::Runtime::get();
+    bench::registerFrameScene(c.particleFactor, c.lively);
+    engine::gotoScene("frame");
+    bench::CompositorScreen ours;
+    bench::SoftwareScreen sdl;
+    for (int i = 0; i < 90; ++i) {  // caches filled, emitters in their steady state
+        eng.frames(1);
+        ours.drawStage(rt);
+        sdl.drawStage(rt);
+    }
+    std::vector<double> own, theirs, particles;
+    for (int i = 0; i < 400; ++i) {
+        const double c0 = cpuMs();
+        eng.frames(1);
+        const double c1 = cpuMs();
+        ours.drawStage(rt);
+        const double c2 = cpuMs();
+        sdl.drawStage(rt);
+        const double c3 = cpuMs();
+        own.push_back(c2 - c0);
+        theirs.push_back(c3 - c2 + (c1 - c0));
+        particles.push_back(engine::particles::liveParticles());
+    }
+    const double o = statsOf(own).median, t = statsOf(theirs).median;
+    char label[160];
+    std::snprintf(label, sizeof label, "%s", c.what);
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "<= %.1f ms", c.limit);
+    row(label, ms(o), limit, o <= c.limit);
+    char b[96];
+    std::snprintf(b, sizeof b, "%s (%.1fx)", ms(t).c_str(), t / o);
+    note("  the same with SDL's software renderer", b);
+    std::snprintf(b, sizeof b, "%.0f", statsOf(particles).median);
+    note("  live particles", b);
+    std::snprintf(b, sizeof b, "%.3f %%", bench::differingPixels(ours.surface(), sdl.surface()) * 100);
+    note("  pixels that differ at all from SDL's picture", b);
+}
+
+void compositorCost() {
+    std::printf("The engine's compositor at 960 x 640, update + draw, CPU (medians), against SDL's software renderer\n");
+    std::printf("  (kernel: %s)\n", engine::detail::kernels::haveAvx2() ? "AVX2" : "SSE2");
+    const DrawCase cases[] = {
+        {"benchmark frame (60 images, 10 texts, 300 particles)", 2, 1, false, 1.2},
+        {"the same, art at one pixel a point drawn twice its size", 1, 1, false, 2.0},
+        {"300 turning, growing, tinted particles", 2, 1, true, 2.0},
+        {"3,000 particles", 2, 10, false, 3.0},
+    };
+    for (const auto& c : cases) drawCase(c);
+}
+
+// The title screen left waiting in a window on a display without a graphics
+// processor (a virtual X server when there is no display): its share of one core.
+void titleIdle(const std::string& game) {
+    std::printf("The title screen in a window without a GPU\n");
+    if (game.empty()) {
+        note("  (the game is not built)", "-");
+        return;
+    }
+    bench::TempFolder store("talvex-bench-title");
+    pid_t xvfb = 0;
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    if (display.empty()) {
+        display = ":" + std::to_string(200 + getpid() % 500);
+        const std::vector<std::string> args{"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawnp(&xvfb, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
+            note("  (no display and no Xvfb)", "-");
+            return;
+        }
+        usleep(700 * 1000);
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    const std::vector<std::string> args{game, "--store", store.path().string()};
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        note("  (cannot start the game)", "-");
+    } else {
+        auto ticks = [pid] {
+            std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+            std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::size_t close = stat.rfind(')');
+            std::istringstream rest(close == std::string::npos ? "" : stat.substr(close + 2));
+            std::string field;
+            long long utime = 0, stime = 0;
+            for (int i = 3; i <= 15 && rest >> field; ++i) {
+                if (i == 14) utime = std::atoll(field.c_str());
+                if (i == 15) stime = std::atoll(field.c_str());
+            }
+            return utime + stime;
+        };
+        sleep(3);  // past the splash, the title's letters in place
+        const long long t0 = ticks();
+        const double w0 = wallMs();
+        sleep(5);
+        const double share = static_cast<double>(ticks() - t0) / static_cast<double>(sysconf(_SC_CLK_TCK)) / ((wallMs() - w0) / 1000) * 100;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        char b[32];
+        std::snprintf(b, sizeof b, "%.1f %%", share);
+        row("share of one core", b, "<= 5 %", share <= 5);
+    }
+    if (xvfb) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+}
+
 // ------------------------------------------------------------------ frame
 
 void frameCost(const fs::path& art) {
@@ -405,6 +535,8 @@ int main(int argc, char** argv) {
     const bench::ArtFolder art;
     if (wanted("headless")) headlessRun(art.path());
     if (wanted("frame")) frameCost(art.path());
+    if (wanted("draw")) compositorCost();
+    if (wanted("title")) titleIdle(game);
     if (wanted("store")) storeSave();
     if (wanted("memory")) memory(art.path());
     std::printf("\n%s\n", gAllWithin ? "Every figure is within its limit." : "Some figure MISSED its limit.");

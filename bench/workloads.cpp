@@ -18,6 +18,7 @@
 #include "engine/scene.h"
 #include "engine/store.h"
 #include "engine/time.h"
+#include "compositor.h"
 #include "render_internal.h"
 
 namespace bench {
@@ -100,18 +101,20 @@ void writeArt(const fs::path& file, int w, int h, int seed) {
 
 }  // namespace
 
-ArtFolder::ArtFolder() : folder_("talvex-bench-art") {
+ArtFolder::ArtFolder(int pixelsPerPoint) : folder_("talvex-bench-art") {
+    const int k = pixelsPerPoint;
     fs::create_directories(path() / "images");
-    for (int i = 0; i < 8; ++i) writeArt(path() / smallArt(i), 128, 128, i);
-    for (int i = 0; i < 4; ++i) writeArt(path() / wideArt(i), 240, 160, 10 + i);
-    writeArt(path() / kSparkArt, 16, 16, 20);
-    writeArt(path() / kSmokeArt, 32, 32, 21);
+    for (int i = 0; i < 8; ++i) writeArt(path() / smallArt(i), 64 * k, 64 * k, i);
+    for (int i = 0; i < 4; ++i) writeArt(path() / wideArt(i), 120 * k, 80 * k, 10 + i);
+    writeArt(path() / kSparkArt, 8 * k, 8 * k, 20);
+    writeArt(path() / kSmokeArt, 16 * k, 16 * k, 21);
     // A backdrop as photographs and paintings come: no alpha channel.
-    SurfacePtr backdrop(SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 24, SDL_PIXELFORMAT_RGB24));
+    SurfacePtr backdrop(SDL_CreateRGBSurfaceWithFormat(0, 480 * k, 320 * k, 24, SDL_PIXELFORMAT_RGB24));
     if (backdrop) {
-        for (int y = 0; y < 640; ++y) {
-            const SDL_Rect band{0, y, 960, 1};
-            SDL_FillRect(backdrop.get(), &band, SDL_MapRGB(backdrop->format, static_cast<Uint8>(y / 5), 40, static_cast<Uint8>(120 - y / 8)));
+        for (int y = 0; y < 320 * k; ++y) {
+            const SDL_Rect band{0, y, 480 * k, 1};
+            const int y2 = y * 2 / k;
+            SDL_FillRect(backdrop.get(), &band, SDL_MapRGB(backdrop->format, static_cast<Uint8>(y2 / 5), 40, static_cast<Uint8>(120 - y2 / 8)));
         }
         if (IMG_SavePNG(backdrop.get(), (path() / kBackdropArt).c_str()) != 0)
             std::fprintf(stderr, "cannot write %s: %s\n", kBackdropArt.c_str(), IMG_GetError());
@@ -137,6 +140,20 @@ SoftwareScreen::SoftwareScreen(int w, int h)
 void SoftwareScreen::drawStage(detail::Runtime& rt) {
     detail::renderFrame(renderer(), rt, viewport());
     SDL_RenderPresent(renderer());
+}
+
+CompositorScreen::CompositorScreen(int w, int h) : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+    if (!surface_) {
+        std::fprintf(stderr, "cannot make a surface: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+}
+
+CompositorScreen::~CompositorScreen() { detail::dropRendererCache(this); }
+
+void CompositorScreen::drawStage(detail::Runtime& rt) {
+    detail::Canvas canvas = detail::Canvas::of(surface_.get());
+    detail::composeFrame(canvas, this, rt, detail::Viewport::fit(surface_->w, surface_->h), true);
 }
 
 // ------------------------------------------------------------------ tour scenes
@@ -215,6 +232,7 @@ const char* const kFrameLabels[] = {"Inventory", "Talk", "Look", "Use", "Ship's 
 
 class FrameScene final : public engine::Scene {
 public:
+    FrameScene(int particleFactor, bool lively) : factor_(static_cast<float>(particleFactor)), lively_(lively) {}
     void create(Object view) override {
         for (int i = 0; i < 45; ++i) {
             Object o = engine::newImage(view, smallArt(i), 64, 64);
@@ -243,7 +261,6 @@ public:
         spark.weight = 0.2f;
         spark.fadeOutSpeed = -1;
         spark.additive = true;
-        engine::particles::defineType("frame_spark", spark);
         engine::ParticleType smoke;
         smoke.image = kSmokeArt;
         smoke.width = smoke.height = 16;
@@ -254,17 +271,31 @@ public:
         smoke.fadeOutSpeed = -0.7f;
         smoke.shape = engine::EmissionShape::Line;
         smoke.shapeExtent = 200;
+        if (lively_) {
+            for (engine::ParticleType* t : {&spark, &smoke}) {
+                t->rotationSpread = 180;
+                t->rotationChange = 90;
+                t->scaleChange = 0.8f;
+                t->color[0] = 255;
+                t->color[1] = 180;
+                t->color[2] = 90;
+                t->colorChange[2] = 120;
+            }
+        }
+        engine::particles::defineType("frame_spark", spark);
         engine::particles::defineType("frame_smoke", smoke);
 
         engine::particles::createEmitter("frame_sparks", view, 120, 200, 0, true);
-        engine::particles::attach("frame_sparks", "frame_spark", 150, 1000, 0);
+        engine::particles::attach("frame_sparks", "frame_spark", 150 * factor_, 1000, 0);
         engine::particles::start("frame_sparks");
         engine::particles::createEmitter("frame_smoke", view, 340, 290, 0, true);
-        engine::particles::attach("frame_smoke", "frame_smoke", 150, 1000, 0);
+        engine::particles::attach("frame_smoke", "frame_smoke", 150 * factor_, 1000, 0);
         engine::particles::start("frame_smoke");
     }
 
 private:
+    float factor_;
+    bool lively_;
     void sway(Object o, float a, float b) {
         engine::transitionTo(o, Prop::X, b, 1500, Ease::InOutQuad, [this, o, a, b] { sway(o, b, a); });
     }
@@ -309,8 +340,8 @@ void registerTourScenes() {
 
 int tourVisits() { return gTourVisits; }
 
-void registerFrameScene() {
-    engine::registerScene("frame", [] { return std::make_unique<FrameScene>(); });
+void registerFrameScene(int particleFactor, bool lively) {
+    engine::registerScene("frame", [=] { return std::make_unique<FrameScene>(particleFactor, lively); });
 }
 
 void registerBackdropScene() {

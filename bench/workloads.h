@@ -41,10 +41,11 @@ private:
 };
 
 // PNGs with soft alpha edges under <folder>/images/, at the pixel size they
-// are shown at on a 960 x 640 window (two pixels per point).
+// are shown at on a 960 x 640 window (two pixels per point), or at one pixel
+// a point, so that such a window draws them twice their size.
 class ArtFolder {
 public:
-    ArtFolder();
+    explicit ArtFolder(int pixelsPerPoint = 2);
     const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
@@ -85,6 +86,22 @@ private:
     std::unique_ptr<SDL_Renderer, RendererFree> renderer_;
 };
 
+// The engine's own compositor on a memory surface, as screenshots and
+// windows without a graphics processor use it.
+class CompositorScreen {
+public:
+    CompositorScreen(int w = 960, int h = 640);
+    ~CompositorScreen();
+    CompositorScreen(const CompositorScreen&) = delete;
+    CompositorScreen& operator=(const CompositorScreen&) = delete;
+    SDL_Surface* surface() const { return surface_.get(); }
+    // The whole stage, drawn whole even where nothing changed.
+    void drawStage(engine::detail::Runtime& rt);
+
+private:
+    SurfacePtr surface_;
+};
+
 // Scenes "tour0" to "tour3": a few images bobbing, two texts, a blinking
 // light, taps counted, a dust emitter; each goes on to the next after 2 s.
 void registerTourScenes();
@@ -92,8 +109,9 @@ int tourVisits();  // tour scenes created since start
 inline constexpr double kTourSceneMs = 2000;
 
 // Scene "frame": 60 images (45 of 64 x 64 points, 15 of 120 x 80), ten of
-// them moving, 10 texts and two emitters that keep about 300 particles alive.
-void registerFrameScene();
+// them moving, 10 texts and two emitters that keep about 300 particles alive:
+// `particleFactor` times as many, and turning, growing and tinted when `lively`.
+void registerFrameScene(int particleFactor = 1, bool lively = false);
 
 // Scene "backdrop": one full-screen picture without an alpha channel.
 void registerBackdropScene();

@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "app_internal.h"
+#include "compositor.h"
 #include "runtime.h"
 
 namespace engine {
@@ -269,6 +272,98 @@ bool showsNothing(const char* driver) {
     return !asked || SDL_strcasecmp(asked, driver) != 0;
 }
 
+
+// True where SDL's renderer draws on a real graphics processor; an OpenGL
+// driver that rasterises on the processor (llvmpipe, softpipe) costs more than
+// the engine's own compositor, as does SDL's software renderer.
+bool drawsOnGpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name == "software" || (info.flags & SDL_RENDERER_SOFTWARE)) return false;
+    if (name.rfind("opengl", 0) != 0) return true;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* vendor = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    if (!vendor) return false;
+    const std::string gl = reinterpret_cast<const char*>(vendor);
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (gl.find(cpu) != std::string::npos) return false;
+    return true;
+}
+
+// The window drawn either by SDL's accelerated renderer or by the engine's
+// compositor straight into the window's own surface.
+class WindowScreen {
+public:
+    explicit WindowScreen(SDL_Window* window) : window_(window) {
+        // SDL's first working renderer, accelerated ones first, unless SDL_RENDER_DRIVER names one.
+        renderer_ = SDL_CreateRenderer(window, -1, 0);
+        if (renderer_ && drawsOnGpu(renderer_)) return;
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    ~WindowScreen() {
+        dropRendererCache(owner());
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (staging_) SDL_FreeSurface(staging_);
+    }
+    WindowScreen(const WindowScreen&) = delete;
+    WindowScreen& operator=(const WindowScreen&) = delete;
+
+    bool ready() { return renderer_ || SDL_GetWindowSurface(window_); }
+    const char* error() const { return SDL_GetError(); }
+    void outputSize(int& w, int& h) {
+        w = h = 0;
+        if (renderer_) {
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+        } else if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+            w = s->w;
+            h = s->h;
+        }
+    }
+    void draw(Runtime& rt, const Viewport& vp) {
+        if (renderer_) {
+            renderFrame(renderer_, rt, vp);
+            SDL_RenderPresent(renderer_);
+            return;
+        }
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s) return;
+        const bool direct = s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888;
+        SDL_Surface* target = s;
+        if (!direct) {
+            // A window of another pixel layout gets the picture converted as it is copied in.
+            if (!staging_ || staging_->w != s->w || staging_->h != s->h) {
+                if (staging_) SDL_FreeSurface(staging_);
+                staging_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (!staging_) return;
+            }
+            target = staging_;
+        }
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        Canvas canvas = Canvas::of(target);
+        // A still screen (the title waiting for a tap) costs only the walk through its tree.
+        const PixelRect drawn = composeFrame(canvas, owner(), rt, vp, damaged_);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (drawn.empty()) return;
+        damaged_ = false;
+        SDL_Rect r{drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0};
+        if (!direct) SDL_BlitSurface(staging_, &r, s, &r);
+        SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    }
+    // The window's picture was lost (uncovered, resized): the next frame is drawn whole.
+    void damaged() { damaged_ = true; }
+
+private:
+    const void* owner() const { return renderer_ ? static_cast<const void*>(renderer_) : this; }
+    SDL_Window* window_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* staging_ = nullptr;
+    bool damaged_ = true;
+};
+
 int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::function<std::unique_ptr<Game>()>& makeGame) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "cannot start SDL: %s%s\n", SDL_GetError(), kTryHeadless);
@@ -289,11 +384,10 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
         SDL_Quit();
         return 1;
     }
-    // SDL's first working renderer, accelerated ones first, unless SDL_RENDER_DRIVER names one.
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
+    auto screen = std::make_unique<WindowScreen>(window);
+    if (!screen->ready()) {
+        std::fprintf(stderr, "cannot draw into the window: %s\n", screen->error());
+        screen.reset();
         SDL_DestroyWindow(window);
         SDL_Quit();
         return 1;
@@ -315,7 +409,7 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
     while (running) {
         SDL_Event ev;
         int ww = 0, wh = 0;
-        SDL_GetRendererOutputSize(renderer, &ww, &wh);
+        screen->outputSize(ww, wh);
         const Viewport vp = Viewport::fit(ww, wh);
         int winW = 0, winH = 0;
         SDL_GetWindowSize(window, &winW, &winH);
@@ -335,6 +429,8 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
                     suspended = false;
                     break;
                 case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        screen->damaged();
                     if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
                         suspended = true;
                         rt.sendSystemEvent(SystemEvent::Suspend);
@@ -396,8 +492,7 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
         // A hidden or minimised window is not drawn; the clock, sound and saves go on.
         const bool unseen = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
         if (steps > 0 && !unseen) {
-            renderFrame(renderer, rt, vp);
-            SDL_RenderPresent(renderer);
+            screen->draw(rt, vp);
         }
         const double next = static_cast<double>(rt.frame + 1) * framePeriod;
         const double now =
@@ -405,9 +500,8 @@ int runWindow(const Runtime::Options& opts, const AppInfo& info, const std::func
         if (next > now) SDL_Delay(static_cast<Uint32>(std::min(next - now, framePeriod)));
     }
     rt.sendSystemEvent(SystemEvent::Exit);
-    dropRendererCache(renderer);
     session.reset();
-    SDL_DestroyRenderer(renderer);
+    screen.reset();
     SDL_DestroyWindow(window);
     IMG_Quit();
     SDL_Quit();

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app_internal.h"
+#include "compositor.h"
 #include "audio_internal.h"
 #include "engine/audio.h"
 #include "engine/particles.h"
@@ -541,16 +542,9 @@ private:
             why = std::string("cannot make a surface: ") + SDL_GetError();
             return false;
         }
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
-        if (!r) {
-            SDL_FreeSurface(surf);
-            why = std::string("cannot make a renderer: ") + SDL_GetError();
-            return false;
-        }
-        renderFrame(r, rt(), Viewport::fit(w, h));
-        SDL_RenderPresent(r);
-        dropRendererCache(r);
-        SDL_DestroyRenderer(r);
+        Canvas canvas = Canvas::of(surf);
+        composeFrame(canvas, &canvas, rt(), Viewport::fit(w, h));
+        dropRendererCache(&canvas);
         const bool ok = IMG_SavePNG(surf, file.c_str()) == 0;
         SDL_FreeSurface(surf);
         if (!ok) why = std::string("cannot write ") + file + ": " + IMG_GetError();

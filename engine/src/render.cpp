@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compositor.h"
 #include "mask_internal.h"
 #include "picture_internal.h"
 #include "render_internal.h"
@@ -34,9 +35,12 @@ void Viewport::toLogical(float px, float py, float& lx, float& ly) const {
 
 namespace {
 
+// A picture made for drawing: an SDL texture, or premultiplied pixels for the compositor.
 struct Tex {
     SDL_Texture* tex = nullptr;
+    std::shared_ptr<const PmImage> pm;
     int w = 0, h = 0;
+    bool ready() const { return tex || pm; }
 };
 
 Uint32 hashName(const std::string& s) {
@@ -108,7 +112,10 @@ void applyMasks(SDL_Surface* s, const float (&rect)[4], const MaskedKey& key, co
 }
 
 struct RendererCache {
-    SDL_Renderer* renderer = nullptr;
+    // The last frame composed: its draws, and the pixels it went into.
+    std::vector<DrawRecord> lastFrame, thisFrame;
+    const void* lastPixels = nullptr;
+    int lastW = 0, lastH = 0;
     std::unordered_map<std::string, Tex> images;  // by file
     std::map<std::tuple<std::string, int, int>, Tex> placeholders;
     std::map<std::tuple<std::string, int, unsigned, bool, int, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px, line skip
@@ -142,14 +149,29 @@ struct RendererCache {
     }
 };
 
-std::map<SDL_Renderer*, RendererCache>& caches() {
-    static std::map<SDL_Renderer*, RendererCache> c;
+std::map<const void*, RendererCache>& caches() {
+    static std::map<const void*, RendererCache> c;
     return c;
 }
 
-SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+// Where a frame is drawn: SDL's renderer, or the engine's own canvas.
+struct Target {
+    SDL_Renderer* renderer = nullptr;
+    Canvas* canvas = nullptr;
+    const void* owner = nullptr;  // whose pictures these are
+};
+
+Tex upload(const Target& to, SDL_Surface* s) {
+    Tex t;
+    if (!s) return t;
+    t.w = s->w;
+    t.h = s->h;
+    if (to.canvas) {
+        t.pm = premultiply(s);
+    } else {
+        t.tex = SDL_CreateTextureFromSurface(to.renderer, s);
+        if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    }
     return t;
 }
 
@@ -177,10 +199,9 @@ SDL_Surface* placeholderSurface(const std::string& file, int pw, int ph, float s
     return s;
 }
 
-Tex makePlaceholder(SDL_Renderer* r, const std::string& file, int pw, int ph, float scale) {
+Tex makePlaceholder(const Target& to, const std::string& file, int pw, int ph, float scale) {
     SDL_Surface* s = placeholderSurface(file, pw, ph, scale);
-    if (!s) return {};
-    Tex out{textureFromSurface(r, s), s->w, s->h};
+    Tex out = upload(to, s);
     SDL_FreeSurface(s);
     return out;
 }
@@ -228,29 +249,23 @@ SDL_Surface* renderText(const Node& n, TTF_Font* f, float pxPerPoint) {
 
 class StagePainter final : public Painter {
 public:
-    StagePainter(SDL_Renderer* r, const Viewport& vp) : r_(r), vp_(vp), cache_(caches()[r]) { cache_.renderer = r; }
+    StagePainter(const Target& to, const Viewport& vp) : to_(to), r_(to.renderer), vp_(vp), cache_(caches()[to.owner]) {}
 
     // The texture for an image file, or null when the file is missing.
     Tex* imageTexture(const std::string& file) {
         auto it = cache_.images.find(file);
         if (it == cache_.images.end()) {
-            Tex t;
-            if (SDL_Surface* s = picture(file)) {
-                t.tex = textureFromSurface(r_, s);
-                t.w = s->w;
-                t.h = s->h;
-            }
-            it = cache_.images.emplace(file, t).first;
+            it = cache_.images.emplace(file, upload(to_, picture(file))).first;
         }
-        return it->second.tex ? &it->second : nullptr;
+        return it->second.ready() ? &it->second : nullptr;
     }
 
     Tex* placeholder(const std::string& file, float w, float h) {
         const int pw = static_cast<int>(std::lround(w * vp_.scale)), ph = static_cast<int>(std::lround(h * vp_.scale));
         auto key = std::make_tuple(file, pw, ph);
         auto it = cache_.placeholders.find(key);
-        if (it == cache_.placeholders.end()) it = cache_.placeholders.emplace(key, makePlaceholder(r_, file, pw, ph, vp_.scale)).first;
-        return it->second.tex ? &it->second : nullptr;
+        if (it == cache_.placeholders.end()) it = cache_.placeholders.emplace(key, makePlaceholder(to_, file, pw, ph, vp_.scale)).first;
+        return it->second.ready() ? &it->second : nullptr;
     }
 
     Tex* textTexture(const Node& n) {
@@ -266,9 +281,7 @@ public:
             TTF_Font* f = FontLibrary::instance().font(px);
             if (f && !n.text.empty()) {
                 if (SDL_Surface* s = renderText(n, f, vp_.scale)) {
-                    t.tex = textureFromSurface(r_, s);
-                    t.w = s->w;
-                    t.h = s->h;
+                    t = upload(to_, s);
                     SDL_FreeSurface(s);
                 }
             }
@@ -280,22 +293,54 @@ public:
             }
             it = cache_.texts.emplace(key, t).first;
         }
-        return it->second.tex ? &it->second : nullptr;
+        return it->second.ready() ? &it->second : nullptr;
     }
 
     void setClip(const ClipRect& c) {
         SDL_Rect r{static_cast<int>(std::floor(vp_.offX + c.x0 * vp_.scale)), static_cast<int>(std::floor(vp_.offY + c.y0 * vp_.scale)), 0, 0};
         r.w = std::max(0, static_cast<int>(std::ceil(vp_.offX + c.x1 * vp_.scale)) - r.x);
         r.h = std::max(0, static_cast<int>(std::ceil(vp_.offY + c.y1 * vp_.scale)) - r.y);
-        SDL_RenderSetClipRect(r_, &r);
+        if (to_.canvas)
+            to_.canvas->setClip({r.x, r.y, r.x + r.w, r.y + r.h});
+        else
+            SDL_RenderSetClipRect(r_, &r);
     }
-    void clearClip() { SDL_RenderSetClipRect(r_, nullptr); }
+    void clearClip() {
+        if (to_.canvas)
+            to_.canvas->clearClip();
+        else
+            SDL_RenderSetClipRect(r_, nullptr);
+    }
+
+    // The compositor's form of quad(): straight copies where SDL would copy
+    // straight, everything else through the whole transform.
+    void composeQuad(const PmImage& img, float x0, float y0, float x1, float y1, const Affine& world, Modulate m, bool additive,
+                     bool straight, const SDL_FRect& dst) {
+        if (straight) {
+            to_.canvas->drawStraight(img, dst.x, dst.y, dst.w, dst.h, m, additive);
+            return;
+        }
+        const Affine toLocal{(x1 - x0) / static_cast<float>(img.w), 0, 0, (y1 - y0) / static_cast<float>(img.h), x0, y0};
+        const Affine toScreen{vp_.scale, 0, 0, vp_.scale, vp_.offX, vp_.offY};
+        to_.canvas->drawTransformed(img, toLocal.then(world).then(toScreen), m, additive);
+    }
 
     // Draws `tex` over the local rectangle (x0, y0)-(x1, y1) transformed by `world`.
-    void quad(SDL_Texture* tex, float x0, float y0, float x1, float y1, const Affine& world, float alpha, bool additive,
+    void quad(const Tex& t, float x0, float y0, float x1, float y1, const Affine& world, float alpha, bool additive,
               Color tint) {
         const Uint8 a = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
         if (a == 0) return;
+        SDL_Texture* tex = t.tex;
+        if (t.pm) {
+            const float sx = world.scaleX(), sy = world.scaleY();
+            float cx, cy;
+            world.apply((x0 + x1) / 2, (y0 + y1) / 2, cx, cy);
+            const float w = (x1 - x0) * sx * vp_.scale, h = (y1 - y0) * sy * vp_.scale;
+            const SDL_FRect dst{vp_.offX + cx * vp_.scale - w / 2, vp_.offY + cy * vp_.scale - h / 2, w, h};
+            const bool straight = std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f && world.a > 0 && world.d > 0;
+            composeQuad(*t.pm, x0, y0, x1, y1, world, Modulate::of(alpha, tint.r, tint.g, tint.b), additive, straight, dst);
+            return;
+        }
         SDL_SetTextureAlphaMod(tex, a);
         SDL_SetTextureColorMod(tex, static_cast<Uint8>(tint.r * 255), static_cast<Uint8>(tint.g * 255), static_cast<Uint8>(tint.b * 255));
         float cx, cy;
@@ -325,12 +370,19 @@ public:
         const Uint8 a = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
         if (a == 0) return;
         const SDL_Color col{static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255), static_cast<Uint8>(c.b * 255), a};
-        if (std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
-            float ax0, ay0, ax1, ay1;
-            world.apply(x0, y0, ax0, ay0);
-            world.apply(x1, y1, ax1, ay1);
-            SDL_FRect r{vp_.offX + std::min(ax0, ax1) * vp_.scale, vp_.offY + std::min(ay0, ay1) * vp_.scale,
-                        std::fabs(ax1 - ax0) * vp_.scale, std::fabs(ay1 - ay0) * vp_.scale};
+        const bool straight = std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f;
+        float ax0, ay0, ax1, ay1;
+        world.apply(x0, y0, ax0, ay0);
+        world.apply(x1, y1, ax1, ay1);
+        const SDL_FRect r{vp_.offX + std::min(ax0, ax1) * vp_.scale, vp_.offY + std::min(ay0, ay1) * vp_.scale,
+                          std::fabs(ax1 - ax0) * vp_.scale, std::fabs(ay1 - ay0) * vp_.scale};
+        if (to_.canvas) {
+            // A rectangle is one white pixel stretched over it and tinted.
+            static const PmImage white{1, 1, {0xffffffffu}, 0};
+            composeQuad(white, x0, y0, x1, y1, world, Modulate::of(alpha, c.r, c.g, c.b), false, straight, r);
+            return;
+        }
+        if (straight) {
             SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
             SDL_RenderFillRectF(r_, &r);
@@ -353,9 +405,9 @@ public:
                float pivotX, float pivotY) override {
         const float x0 = -pivotX, y0 = -pivotY;
         if (Tex* t = imageTexture(file))
-            quad(t->tex, x0, y0, x0 + w, y0 + h, world, alpha, additive, tint);
+            quad(*t, x0, y0, x0 + w, y0 + h, world, alpha, additive, tint);
         else if (Tex* p = placeholder(file, w, h))
-            quad(p->tex, x0, y0, x0 + w, y0 + h, world, alpha, additive, tint);
+            quad(*p, x0, y0, x0 + w, y0 + h, world, alpha, additive, tint);
     }
 
     // The screen rectangle a mask covers. Its picture is masked pixel by
@@ -383,7 +435,7 @@ public:
             key.toMask[i] = world.then(masks_[i].fromScreen);
         }
         MaskedTex& slot = cache_.masked[&n];
-        if (slot.owner.lock().get() == &n && slot.key == key) return slot.tex.tex ? &slot.tex : nullptr;
+        if (slot.owner.lock().get() == &n && slot.key == key) return slot.tex.ready() ? &slot.tex : nullptr;
         if (slot.tex.tex) SDL_DestroyTexture(slot.tex.tex);
         slot = MaskedTex{n.weak_from_this(), key, {}};
         SDL_Surface* s = makeSource();
@@ -395,9 +447,9 @@ public:
         if (!s) return nullptr;
         applyMasks(s, key.rect, key, masks_.data());
         ++gMaskedPicturesMade;
-        slot.tex = Tex{textureFromSurface(r_, s), s->w, s->h};
+        slot.tex = upload(to_, s);
         SDL_FreeSurface(s);
-        return slot.tex.tex ? &slot.tex : nullptr;
+        return slot.tex.ready() ? &slot.tex : nullptr;
     }
 
     static MaskedKey keyFor(const Node& n, const void* source, int pw, int ph, float x0, float y0, float x1, float y1) {
@@ -419,9 +471,9 @@ public:
         const float x0 = -n.ax * n.w, y0 = -n.ay * n.h, x1 = x0 + n.w, y1 = y0 + n.h;
         if (levels_ == 0) {
             if (Tex* t = imageTexture(n.file))
-                quad(t->tex, x0, y0, x1, y1, world, alpha, n.additive, Color{});
+                quad(*t, x0, y0, x1, y1, world, alpha, n.additive, Color{});
             else if (Tex* p = placeholder(n.file, n.w, n.h))
-                quad(p->tex, x0, y0, x1, y1, world, alpha, n.additive, Color{});
+                quad(*p, x0, y0, x1, y1, world, alpha, n.additive, Color{});
             return;
         }
         Tex* t = nullptr;
@@ -434,7 +486,7 @@ public:
             t = maskedTexture(n, world, keyFor(n, nullptr, pw, ph, x0, y0, x1, y1),
                               [&] { return placeholderSurface(n.file, pw, ph, vp_.scale); });
         }
-        if (t) quad(t->tex, x0, y0, x1, y1, world, alpha, n.additive, Color{});
+        if (t) quad(*t, x0, y0, x1, y1, world, alpha, n.additive, Color{});
     }
 
     void drawRect(const Node& n, const Affine& world, float alpha) {
@@ -450,7 +502,7 @@ public:
             if (s) SDL_FillRect(s, nullptr, 0xffffffffu);
             return s;
         });
-        if (t) quad(t->tex, x0, y0, x1, y1, world, alpha, false, n.color);
+        if (t) quad(*t, x0, y0, x1, y1, world, alpha, false, n.color);
     }
 
     void drawText(const Node& n, const Affine& world, float alpha, const ClipRect& c) {
@@ -479,10 +531,10 @@ public:
             world.apply(x0, y0, wx0, wy0);
             world.apply(std::max(x1, x0 + tw), y1, wx1, wy1);  // a whole word may overflow
             setClip(c.intersect({std::min(wx0, wx1), std::min(wy0, wy1), std::max(wx0, wx1), std::max(wy0, wy1)}));
-            quad(t->tex, bx0, by0, bx0 + tw, by0 + th, world, alpha, false, n.color);
+            quad(*t, bx0, by0, bx0 + tw, by0 + th, world, alpha, false, n.color);
             setClip(c);
         } else {
-            quad(t->tex, bx0, by0, bx0 + tw, by0 + th, world, alpha, false, n.color);
+            quad(*t, bx0, by0, bx0 + tw, by0 + th, world, alpha, false, n.color);
         }
     }
 
@@ -525,6 +577,7 @@ public:
     }
 
 private:
+    Target to_;
     SDL_Renderer* r_;
     Viewport vp_;
     RendererCache& cache_;
@@ -534,13 +587,11 @@ private:
 
 }  // namespace
 
-void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
-    ++gFramesRendered;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderClear(renderer);
-    caches()[renderer].sweepMasked();
-    StagePainter painter(renderer, vp);
+namespace {
+
+void drawStage(const Target& to, Runtime& rt, const Viewport& vp) {
+    caches()[to.owner].sweepMasked();
+    StagePainter painter(to, vp);
     // Everything outside the logical screen is letterbox.
     const ClipRect screen{0, 0, kScreenWidth, kScreenHeight};
     painter.setClip(screen);
@@ -548,7 +599,51 @@ void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
     painter.clearClip();
 }
 
-void dropRendererCache(SDL_Renderer* r) { caches().erase(r); }
+}  // namespace
+
+void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    ++gFramesRendered;
+    drawStage(Target{renderer, nullptr, renderer}, rt, vp);
+}
+
+PixelRect composeFrame(Canvas& canvas, const void* owner, Runtime& rt, const Viewport& vp, bool always) {
+    // The pictures are kept under the owner, not the canvas, which a window makes anew when it resizes.
+    const Target to{nullptr, &canvas, owner};
+    RendererCache& cache = caches()[owner];
+    const PixelRect whole{0, 0, canvas.width(), canvas.height()};
+    canvas.setLimit(whole);
+    if (always) {
+        // Drawn whole without noting its draws: the next frame is drawn whole too.
+        cache.lastPixels = nullptr;
+        ++gFramesRendered;
+        canvas.fill(0xff000000u);
+        drawStage(to, rt, vp);
+        return whole;
+    }
+    cache.thisFrame.clear();
+    canvas.beginRecording(&cache.thisFrame);
+    drawStage(to, rt, vp);
+    canvas.endRecording();
+    ++gFramesRendered;
+    const bool sameCanvas = cache.lastPixels == canvas.row(0) && cache.lastW == canvas.width() && cache.lastH == canvas.height();
+    const PixelRect changed = !sameCanvas ? whole : changedArea(cache.lastFrame, cache.thisFrame).intersect(whole);
+    std::swap(cache.lastFrame, cache.thisFrame);
+    cache.lastPixels = canvas.row(0);
+    cache.lastW = canvas.width();
+    cache.lastH = canvas.height();
+    if (changed.empty()) return changed;
+    // Only the changed pixels are drawn again, from the black beneath everything up.
+    canvas.setLimit(changed);
+    canvas.fill(0xff000000u);
+    drawStage(to, rt, vp);
+    canvas.setLimit(whole);
+    return changed;
+}
+
+void dropRendererCache(const void* owner) { caches().erase(owner); }
 
 long long maskedPicturesMade() { return gMaskedPicturesMade; }
 long long framesRendered() { return gFramesRendered; }

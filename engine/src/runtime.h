@@ -244,12 +244,19 @@ struct Viewport {
     void toLogical(float px, float py, float& lx, float& ly) const;
 };
 
-// Draws the whole stage into `renderer` (window or software), letterboxed.
+class Canvas;
+struct PixelRect;
+// Draws the whole stage into `renderer` (a window's accelerated one), letterboxed.
 void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp);
-// How many frames renderFrame has drawn, into any renderer.
+// The same picture composed by the engine itself into `canvas`; the pictures
+// made for it are kept under `owner` until dropRendererCache(owner). Only
+// what changed since the owner's last frame into the same pixels is drawn
+// again, unless `always`: returns the pixels drawn (empty when nothing changed).
+PixelRect composeFrame(Canvas& canvas, const void* owner, Runtime& rt, const Viewport& vp, bool always = false);
+// How many frames renderFrame and composeFrame have drawn, into anything.
 long long framesRendered();
-// Drops the textures made for a renderer that is going away.
-void dropRendererCache(SDL_Renderer* renderer);
+// Drops the textures or pictures made for a renderer or canvas that is going away.
+void dropRendererCache(const void* owner);
 
 // Text measuring and drawing through the system font.
 struct FontLibrary;

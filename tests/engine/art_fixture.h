@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/testing.h"
+#include "../../engine/src/compositor.h"
 #include "../../engine/src/runtime.h"
 
 namespace art {
@@ -72,27 +73,36 @@ private:
     fs::path dir_;
 };
 
-// The stage as the window would show it, at one pixel a point; the renderer
-// lives as long as the screen, as a window's does.
+// The stage as the window would show it, at one pixel a point (or the size
+// given), drawn by the engine's compositor or by SDL's software renderer; the
+// pictures made for it live as long as the screen, as a window's do.
 class Screen {
 public:
-    Screen() {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 480, 320, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    enum class Drawer { Compositor, SdlSoftware };
+    explicit Screen(Drawer drawer = Drawer::Compositor, int w = 480, int h = 320) : drawer_(drawer) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (drawer_ == Drawer::SdlSoftware) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     }
     ~Screen() {
-        engine::detail::dropRendererCache(renderer_);
-        SDL_DestroyRenderer(renderer_);
+        engine::detail::dropRendererCache(owner());
+        if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
     }
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
     Screen& draw() {
-        engine::detail::renderFrame(renderer_, engine::detail::Runtime::get(), engine::detail::Viewport::fit(480, 320));
-        SDL_RenderPresent(renderer_);
+        const auto vp = engine::detail::Viewport::fit(surface_->w, surface_->h);
+        if (renderer_) {
+            engine::detail::renderFrame(renderer_, engine::detail::Runtime::get(), vp);
+            SDL_RenderPresent(renderer_);
+        } else {
+            engine::detail::Canvas canvas = engine::detail::Canvas::of(surface_);
+            engine::detail::composeFrame(canvas, owner(), engine::detail::Runtime::get(), vp);
+        }
         return *this;
     }
+    SDL_Surface* surface() const { return surface_; }
 
     Rgba at(int x, int y) const {
         Uint8 r, g, b, a;
@@ -102,6 +112,8 @@ public:
     }
 
 private:
+    const void* owner() const { return renderer_ ? static_cast<const void*>(renderer_) : this; }
+    Drawer drawer_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "monkey/player.h"
 
@@ -16,16 +17,34 @@ namespace {
 
 const char* kUsage =
     "Usage: monkey [--seed N] [--steps N] [--scenes a,b,...] [--shrink-seconds S] [--work DIR]\n"
+    "              [--model NAME] [--pixel-height N] [--language LIST]\n"
     "  --seed N            seed of the player's choices (default 1)\n"
     "  --steps N           lines to play (default 1000)\n"
     "  --scenes a,b        jump only to these scenes (default: every registered scene)\n"
     "  --shrink-seconds S  time spent shortening a failing script (default 60)\n"
+    "  --model NAME        report this device model to the game (e.g. iPhone5,1)\n"
+    "  --pixel-height N    report this screen height in pixels (e.g. 1136)\n"
+    "  --language LIST     preferred languages, best first (e.g. ko or de,en)\n"
     "  --work DIR          folder for the stores (default: one in /dev/shm or the temporary folder, removed after)\n";
 
 bool whole(const std::string& s, unsigned long long& out) {
     if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) return false;
     out = std::stoull(s);
     return true;
+}
+
+std::vector<std::string> commaList(const std::string& v) {
+    std::vector<std::string> names;
+    std::string name;
+    for (char ch : v + ",") {
+        if (ch != ',') {
+            name += ch;
+        } else if (!name.empty()) {
+            names.push_back(name);
+            name.clear();
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -52,15 +71,13 @@ int main(int argc, char** argv) {
         } else if (a == "--shrink-seconds" && whole(v, n)) {
             o.shrinkSeconds = static_cast<double>(n);
         } else if (a == "--scenes") {
-            std::string name;
-            for (char ch : v + ",") {
-                if (ch != ',') {
-                    name += ch;
-                } else if (!name.empty()) {
-                    o.scenes.push_back(name);
-                    name.clear();
-                }
-            }
+            o.scenes = commaList(v);
+        } else if (a == "--language" && !commaList(v).empty()) {
+            o.languages = commaList(v);
+        } else if (a == "--model" && !v.empty()) {
+            o.model = v;
+        } else if (a == "--pixel-height" && whole(v, n) && n > 0 && n <= 100000) {
+            o.pixelHeight = static_cast<int>(n);
         } else if (a == "--work") {
             o.workDir = v;
             ownWork = false;

@@ -101,7 +101,30 @@ private:
         if (!in.good() && !in.eof()) return Fault{"store", "the store file cannot be read", {"# here the store file cannot be read"}};
         if (first == std::string::npos || text[first] != '{' || !nlohmann::json::accept(text))
             return Fault{"store", "the store file does not parse", {"# here the store file does not parse"}};
+        if (auto f = storedValues(nlohmann::json::parse(text))) return f;
         lastStore_ = seen;
+        return std::nullopt;
+    }
+
+    // A value the load would refuse is progress lost at the next start: every
+    // key of the file must hold what the load takes back.
+    static std::optional<Fault> storedValues(const nlohmann::json& saved) {
+        if (!saved.is_object()) return Fault{"store", "the store file is no object", {"# here the store file is no object"}};
+        for (const auto& [name, v] : saved.items()) {
+            bool ok = true;
+            if (auto key = game::findKey(name)) {
+                ok = v.is_number() && game::acceptsLoaded(game::savedKey(*key), v.get<double>());
+            } else if (game::slotOfKey(name)) {
+                ok = v.is_string() && game::isSlotValue(v.get<std::string>());
+            }
+            if (ok) continue;
+            // Whole numbers as the store's own keys read, not as the file's doubles.
+            const bool whole = v.is_number() && std::isfinite(v.get<double>()) &&
+                               v.get<double>() == std::floor(v.get<double>()) && std::fabs(v.get<double>()) < 1e15;
+            const std::string shown = whole ? std::to_string(v.get<long long>()) : v.dump();
+            const std::string what = "the store holds " + name + " = " + shown + ", which a reload refuses";
+            return Fault{"stored", what, {"# here " + what}};
+        }
         return std::nullopt;
     }
 
@@ -192,9 +215,12 @@ fs::path freshStore(const Options& o, const char* name) {
     return dir;
 }
 
-engine::testing::Options engineOptions(const fs::path& store) {
+engine::testing::Options engineOptions(const Options& o, const fs::path& store) {
     engine::testing::Options e;
     e.storeDir = store;
+    e.model = o.model;
+    e.pixelHeight = o.pixelHeight;
+    e.languages = o.languages;
     return e;
 }
 
@@ -271,7 +297,7 @@ struct Replayed {
 };
 
 Replayed replayLines(const std::vector<std::string>& lines, const Options& o) {
-    engine::testing::ScriptPlayer player(engineOptions(freshStore(o, "replay")), gameOf(o));
+    engine::testing::ScriptPlayer player(engineOptions(o, freshStore(o, "replay")), gameOf(o));
     Checker checker;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string why;
@@ -387,7 +413,7 @@ Replayed replayCrash(const std::vector<std::string>& lines, const Options& o) {
     int status = 0;
     const auto sent = inChild(
         [&](int out) {
-            engine::testing::ScriptPlayer player(engineOptions(freshStore(o, "replay")), gameOf(o));
+            engine::testing::ScriptPlayer player(engineOptions(o, freshStore(o, "replay")), gameOf(o));
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 send(out, std::to_string(i) + "\n");
                 std::string why;
@@ -410,7 +436,7 @@ Result play(const Options& o) {
     std::optional<Fault> fault;
     const auto start = Clock::now();
     {
-        engine::testing::ScriptPlayer player(engineOptions(freshStore(o, "play")), gameOf(o));
+        engine::testing::ScriptPlayer player(engineOptions(o, freshStore(o, "play")), gameOf(o));
         std::vector<std::string> pool = o.scenes;
         if (pool.empty()) pool = engine::registeredScenes();
         for (const std::string& name : pool) {
@@ -511,10 +537,24 @@ std::string replay(const std::vector<std::string>& lines, const Options& o) {
     return r.fault ? r.fault->what : std::string();
 }
 
+// The talvex flags of a device other than the default one.
+static std::string device(const Options& o) {
+    const Options plain;
+    std::string flags;
+    if (o.model != plain.model) flags += " --model " + o.model;
+    if (o.pixelHeight != plain.pixelHeight) flags += " --pixel-height " + std::to_string(o.pixelHeight);
+    if (o.languages != plain.languages) {
+        flags += " --language ";
+        for (std::size_t i = 0; i < o.languages.size(); ++i) flags += (i ? "," : "") + o.languages[i];
+    }
+    return flags;
+}
+
 std::string report(const Options& o, const Result& r) {
     std::ostringstream out;
     out << "monkey: seed " << o.seed << ", step " << r.steps << ": " << r.fault << "\n"
-        << "monkey: this script reproduces it from a fresh store (talvex --headless --store EMPTYDIR --script FILE):\n";
+        << "monkey: this script reproduces it from a fresh store (talvex --headless --store EMPTYDIR"
+        << device(o) << " --script FILE):\n";
     for (const std::string& line : r.script) out << line << "\n";
     return out.str();
 }

@@ -30,6 +30,11 @@ struct Options {
     std::function<std::unique_ptr<engine::Game>()> makeGame;
     // How long a failure's script may be shortened for.
     double shrinkSeconds = 60;
+    // The device the game is told it runs on (talvex's --model,
+    // --pixel-height and --language).
+    std::string model = "Linux";
+    int pixelHeight = 640;
+    std::vector<std::string> languages{"en"};
     // Called with each line before it is played.
     std::function<void(const std::string&)> onLine;
 };

@@ -592,8 +592,9 @@ detail::Runtime::Options driverOptions(const Options& o) {
     ro.storeDir = o.storeDir;
     ro.assetsDir = o.assetsDir.empty() ? o.storeDir / "no-art" : o.assetsDir;
     ro.device.platform = "Linux";
-    ro.device.model = "Linux";
-    ro.device.languages = {"en"};
+    ro.device.model = o.model;
+    ro.device.pixelHeight = o.pixelHeight;
+    ro.device.languages = o.languages;
     return ro;
 }
 }  // namespace

@@ -103,8 +103,9 @@ HeadlessEngine::HeadlessEngine(Options o) : impl_(std::make_unique<Impl>()) {
     }
     ro.assetsDir = o.assetsDir.empty() ? ro.storeDir / "no-art" : o.assetsDir;
     ro.device.platform = "Linux";
-    ro.device.model = "Linux";
-    ro.device.languages = {"en"};
+    ro.device.model = o.model;
+    ro.device.pixelHeight = o.pixelHeight;
+    ro.device.languages = o.languages;
     impl_->rt = std::make_unique<detail::Runtime>(ro);
 }
 

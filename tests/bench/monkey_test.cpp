@@ -107,6 +107,8 @@ TEST_F(MonkeyTest, EachBrokenRuleIsFoundWithAShortScriptThatBreaksItAgain) {
         {"a store file that does not parse",
          [] { std::ofstream(game::box().file(), std::ios::trunc) << "{\"scene\": 1,"; },
          "does not parse"},
+        {"a stored value a reload refuses", [] { game::progress(game::Key::titleintrodone, 2); },
+         "titleintrodone = 2, which a reload refuses"},
         {"the scene-change flag left up", [] { game::setState(game::Key::transitioninprogress, 1); },
          "transitioninprogress"},
         {"the curtain left down", [] { game::ui().transitionfade.setAlpha(1); }, "transitionfade"},

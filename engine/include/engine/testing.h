@@ -17,6 +17,11 @@ struct Options {
     std::filesystem::path storeDir;   // default: a fresh temporary folder
     std::filesystem::path assetsDir;  // default: a folder with no art
     unsigned seed = 1;
+    // The device the game is told it runs on, as talvex's --model,
+    // --pixel-height and --language set it.
+    std::string model = "Linux";
+    int pixelHeight = 640;
+    std::vector<std::string> languages{"en"};
 };
 
 // A rectangle on the logical screen.

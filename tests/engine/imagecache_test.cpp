@@ -107,15 +107,18 @@ void registerPictureScenes(int count) {
 
 constexpr std::size_t kFullScreen = 480u * 320u * 4u;
 
+// The compositor's premultiplied pictures and SDL's textures live under the same rule.
+class ImageCacheOn : public ::testing::TestWithParam<art::Screen::Drawer> {};
+
 }  // namespace
 
-TEST(ImageCache, TheScenePurgeReleasesTheArtOfTheSceneLeft) {
+TEST_P(ImageCacheOn, TheScenePurgeReleasesTheArtOfTheSceneLeft) {
     art::Folder folder;
     for (int i = 0; i < 3; ++i) folder.filled("images/room" + std::to_string(i) + ".png", 480, 320, {10 * i, 0, 0});
     folder.filled("images/panel.png", 480, 320, {0, 0, 90});
     engine::testing::HeadlessEngine eng(folder.options());
     registerPictureScenes(3);
-    art::Screen screen;
+    art::Screen screen(GetParam());
 
     gotoScene("room0");
     screen.draw();
@@ -144,11 +147,11 @@ TEST(ImageCache, TheScenePurgeReleasesTheArtOfTheSceneLeft) {
     EXPECT_EQ(detail::rendererArtBytes(), kFullScreen);
 }
 
-TEST(ImageCache, PlaceholdersOfMissingArtAreReleasedAtThePurgeToo) {
+TEST_P(ImageCacheOn, PlaceholdersOfMissingArtAreReleasedAtThePurgeToo) {
     art::Folder folder;
     engine::testing::HeadlessEngine eng(folder.options());
     registerPictureScenes(20);
-    art::Screen screen;
+    art::Screen screen(GetParam());
     for (int i = 0; i < 20; ++i) {
         gotoScene("room" + std::to_string(i));
         screen.draw();
@@ -156,7 +159,7 @@ TEST(ImageCache, PlaceholdersOfMissingArtAreReleasedAtThePurgeToo) {
     }
 }
 
-TEST(ImageCache, OneSceneShowingMorePicturesThanTheBudgetStaysWithinIt) {
+TEST_P(ImageCacheOn, OneSceneShowingMorePicturesThanTheBudgetStaysWithinIt) {
     art::Folder folder;
     const int count = static_cast<int>(detail::kImageBudgetBytes / kFullScreen) + 10;
     engine::testing::HeadlessEngine eng(folder.options());
@@ -165,10 +168,16 @@ TEST(ImageCache, OneSceneShowingMorePicturesThanTheBudgetStaysWithinIt) {
         folder.filled(file, 480, 320, {i % 256, 0, 0});
         newImage({}, file, 480, 320).setPosition(240, 160);
     }
-    art::Screen screen;
+    art::Screen screen(GetParam());
     screen.draw();
     EXPECT_LE(detail::pictureBytes(), detail::kImageBudgetBytes);
     EXPECT_LE(detail::rendererArtBytes(), detail::kImageBudgetBytes);
     // The last picture drawn is on top and drawn right.
     EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{(count - 1) % 256, 0, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawers, ImageCacheOn,
+                         ::testing::Values(art::Screen::Drawer::Compositor, art::Screen::Drawer::SdlSoftware),
+                         [](const auto& info) {
+                             return info.param == art::Screen::Drawer::Compositor ? "Compositor" : "SdlSoftware";
+                         });

@@ -28,6 +28,11 @@
 #include "engine/store.h"
 #include "engine/testing.h"
 #include "workloads.h"
+#ifdef TALVEX_BENCH_PIXMAN
+#include <pixman.h>
+
+#include "pixman_screen.h"
+#endif
 
 extern char** environ;
 
@@ -204,8 +209,8 @@ void headlessRun(const fs::path& art) {
 
 // ------------------------------------------------------------------ the compositor
 
-// One busy frame drawn by the engine's compositor and by SDL's software
-// renderer, in turns, on the same scene: medians of update + draw, CPU.
+// One busy frame drawn by the engine's compositor, by SDL's software renderer
+// and by pixman, in turns, on the same scene: medians of update + draw, CPU.
 struct DrawCase {
     const char* what;
     int pixelsPerPoint;  // of the art
@@ -222,22 +227,39 @@ void drawCase(const DrawCase& c) {
     engine::gotoScene("frame");
     bench::CompositorScreen ours;
     bench::SoftwareScreen sdl;
+#ifdef TALVEX_BENCH_PIXMAN
+    bench::PixmanScreen pix;
+#endif
     for (int i = 0; i < 90; ++i) {  // caches filled, emitters in their steady state
         eng.frames(1);
         ours.drawStage(rt);
         sdl.drawStage(rt);
+#ifdef TALVEX_BENCH_PIXMAN
+        pix.record(rt);
+        pix.replay();
+#endif
     }
-    std::vector<double> own, theirs, particles;
+    std::vector<double> own, theirs, pixman, particles;
     for (int i = 0; i < 400; ++i) {
         const double c0 = cpuMs();
         eng.frames(1);
         const double c1 = cpuMs();
-        ours.drawStage(rt);
+#ifdef TALVEX_BENCH_PIXMAN
+        // The frame's draws noted first, untimed, so that pixman does not
+        // find its pictures warm from the noting when its turn comes.
+        pix.record(rt);
+#endif
         const double c2 = cpuMs();
-        sdl.drawStage(rt);
+        ours.drawStage(rt);
         const double c3 = cpuMs();
-        own.push_back(c2 - c0);
-        theirs.push_back(c3 - c2 + (c1 - c0));
+        sdl.drawStage(rt);
+        const double c4 = cpuMs();
+#ifdef TALVEX_BENCH_PIXMAN
+        pix.replay();
+        pixman.push_back(cpuMs() - c4 + (c1 - c0));
+#endif
+        own.push_back(c3 - c2 + (c1 - c0));
+        theirs.push_back(c4 - c3 + (c1 - c0));
         particles.push_back(engine::particles::liveParticles());
     }
     const double o = statsOf(own).median, t = statsOf(theirs).median;
@@ -246,18 +268,40 @@ void drawCase(const DrawCase& c) {
     char limit[32];
     std::snprintf(limit, sizeof limit, "<= %.1f ms", c.limit);
     row(label, ms(o), limit, o <= c.limit);
-    char b[96];
+    char b[128];
     std::snprintf(b, sizeof b, "%s (%.1fx)", ms(t).c_str(), t / o);
     note("  the same with SDL's software renderer", b);
+#ifdef TALVEX_BENCH_PIXMAN
+    const double p = statsOf(pixman).median;
+    std::snprintf(b, sizeof b, "%s (%.1fx), %s the goal", ms(p).c_str(), p / o, p <= c.limit ? "within" : "misses");
+    note("  the same with pixman", b);
+#endif
     std::snprintf(b, sizeof b, "%.0f", statsOf(particles).median);
     note("  live particles", b);
     std::snprintf(b, sizeof b, "%.3f %%", bench::differingPixels(ours.surface(), sdl.surface()) * 100);
     note("  pixels that differ at all from SDL's picture", b);
+#ifdef TALVEX_BENCH_PIXMAN
+    // pixman's own picture of the last frame: the surface cleared to a colour
+    // no frame has, so that nothing the noting drew can pass for pixman's.
+    pix.record(rt);
+    SDL_FillRect(pix.surface(), nullptr, 0xffff00ffu);
+    pix.replay();
+    std::snprintf(b, sizeof b, "%.3f %%", bench::differingPixels(ours.surface(), pix.surface()) * 100);
+    note("  pixels that differ at all from pixman's picture", b);
+    const bench::Difference d = bench::differenceOf(ours.surface(), pix.surface());
+    std::snprintf(b, sizeof b, "%.2f, %.3f %%", d.meanChannel, d.visiblePixels * 100);
+    row("  pixman's picture: mean channel, visible pixels", b, "< 3, < 1 %", d.withinTolerance());
+#endif
 }
 
 void compositorCost() {
     std::printf("The engine's compositor at 960 x 640, update + draw, CPU (medians), against SDL's software renderer\n");
     std::printf("  (kernel: %s)\n", engine::detail::kernels::haveAvx2() ? "AVX2" : "SSE2");
+#ifdef TALVEX_BENCH_PIXMAN
+    std::printf("  (pixman %s beside it, from the compositor's log of each frame)\n", pixman_version_string());
+#else
+    std::printf("  pixman: not built\n");
+#endif
     const DrawCase cases[] = {
         {"benchmark frame (60 images, 10 texts, 300 particles)", 2, 1, false, 1.2},
         {"the same, art at one pixel a point drawn twice its size", 1, 1, false, 2.0},

@@ -559,6 +559,26 @@ double differingPixels(SDL_Surface* a, SDL_Surface* b) {
     return static_cast<double>(differ) / (static_cast<double>(a->w) * a->h);
 }
 
+Difference differenceOf(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h) return {255, 1};
+    long long sum = 0, visible = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < a->w; ++x) {
+            int worst = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d = std::abs(static_cast<int>((ra[x] >> shift) & 0xff) - static_cast<int>((rb[x] >> shift) & 0xff));
+                sum += d;
+                worst = std::max(worst, d);
+            }
+            visible += worst > 48;
+        }
+    }
+    const double n = static_cast<double>(a->w) * a->h;
+    return {static_cast<double>(sum) / (3.0 * n), static_cast<double>(visible) / n};
+}
+
 void fillStore400(engine::Store& store) {
     for (int i = 0; i < 400; ++i) {
         const std::string key = "ship.deck" + std::to_string(i % 7) + ".item" + std::to_string(i);

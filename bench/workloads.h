@@ -192,4 +192,13 @@ void fillStore400(engine::Store& store);
 // Fraction of pixels that differ between two surfaces of the same size.
 double differingPixels(SDL_Surface* a, SDL_Surface* b);
 
+// How far two pictures of one screen are apart, as the engine's tests judge
+// it: the mean difference of a colour channel (0 to 255), and the share of
+// pixels off by more than a glance would miss. The tests allow < 3 and < 1 %.
+struct Difference {
+    double meanChannel = 0, visiblePixels = 0;
+    bool withinTolerance() const { return meanChannel < 3 && visiblePixels < 0.01; }
+};
+Difference differenceOf(SDL_Surface* a, SDL_Surface* b);
+
 }  // namespace bench

@@ -102,6 +102,7 @@ std::shared_ptr<const PmImage> premultiply(SDL_Surface* s) {
 Canvas Canvas::of(SDL_Surface* s) { return Canvas(static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4); }
 
 void Canvas::fill(std::uint32_t argb) {
+    if (log_) log_->push_back({CanvasOp::Kind::Fill, nullptr, {}, {}, {}, false, argb, clip_, clip_});
     for (int y = clip_.y0; y < clip_.y1; ++y) std::fill(row(y) + clip_.x0, row(y) + clip_.x1, argb);
 }
 
@@ -148,6 +149,7 @@ void Canvas::drawStraight(const PmImage& img, float x, float y, float w, float h
     const PixelRect r = PixelRect{dx, dy, dx + dw, dy + dh}.intersect(clip_);
     if (recording_) return record(r, img.serial, dx, dy, dw, dh, m, additive);
     if (r.empty()) return;
+    if (log_) log_->push_back({CanvasOp::Kind::Straight, &img, {x, y, w, h}, {}, m, additive, 0, clip_, r});
     if (dw == img.w && dh == img.h) {
         for (int yy = r.y0; yy < r.y1; ++yy) kernel_(row(yy) + r.x0, img.row(yy - dy) + (r.x0 - dx), r.x1 - r.x0, m, additive);
         return;
@@ -207,6 +209,9 @@ void Canvas::drawTransformed(const PmImage& img, const Affine& toCanvas, Modulat
                             .intersect(clip_);
     if (recording_) return record(r, img.serial, toCanvas, m, additive);
     if (r.empty()) return;
+    if (log_)
+        log_->push_back({CanvasOp::Kind::Transformed, &img, {}, {toCanvas.a, toCanvas.b, toCanvas.c, toCanvas.d, toCanvas.tx, toCanvas.ty},
+                         m, additive, 0, clip_, r});
     if (fetched_.size() < static_cast<std::size_t>(r.x1 - r.x0)) fetched_.resize(static_cast<std::size_t>(r.x1 - r.x0));
     std::uint32_t* out = fetched_.data();
     for (int yy = r.y0; yy < r.y1; ++yy) {

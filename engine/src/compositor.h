@@ -68,6 +68,21 @@ struct DrawRecord {
 // differ, draw by draw in order.
 PixelRect changedArea(const std::vector<DrawRecord>& before, const std::vector<DrawRecord>& after);
 
+// One thing a canvas was asked to draw, as it was asked, with the clip it was
+// drawn under: what another drawer needs to draw the very same frame.
+struct CanvasOp {
+    enum class Kind : std::uint8_t { Fill, Straight, Transformed };
+    Kind kind = Kind::Fill;
+    const PmImage* img = nullptr;  // held by the renderer's caches, so good until the next frame
+    float rect[4] = {};            // Straight: x, y, w, h on the canvas
+    float affine[6] = {};          // Transformed: a, b, c, d, tx, ty from image pixels to the canvas
+    Modulate m;
+    bool additive = false;
+    std::uint32_t argb = 0;  // Fill
+    PixelRect clip;
+    PixelRect box;  // the pixels it may change: its own rectangle within the clip
+};
+
 // Premultiplied pixels to draw into, owned by whoever made it (a window's
 // surface, a screenshot's surface).
 class Canvas {
@@ -104,6 +119,10 @@ public:
     void beginRecording(std::vector<DrawRecord>* out) { recording_ = out; }
     void endRecording() { recording_ = nullptr; }
 
+    // While set, every fill and draw that reaches pixels is also written
+    // here (drawing goes on as ever); for comparing drawers, off in the game.
+    void setDrawLog(std::vector<CanvasOp>* log) { log_ = log; }
+
 private:
     void stretchRows(const PmImage& img, const PixelRect& dst, float sx0, float sy0, float du, float dv, Modulate m,
                      bool additive);
@@ -112,6 +131,7 @@ private:
     std::uint32_t* px_;
     int w_, h_, stride_;
     std::vector<DrawRecord>* recording_ = nullptr;
+    std::vector<CanvasOp>* log_ = nullptr;
     PixelRect limit_{0, 0, w_, h_};
     PixelRect clip_{0, 0, w_, h_};
     SpanKernel kernel_ = kernels::best();

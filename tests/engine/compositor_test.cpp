@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -326,4 +328,65 @@ TEST(Compositor, AFrameDrawnOverTheLastLooksAsOneDrawnWhole) {
     art::Screen fresh2;
     fresh2.draw();
     EXPECT_EQ(differenceOf(kept.surface(), fresh2.surface()).meanChannel, 0.0);
+}
+
+// The benchmarks draw a frame again from its log with another library; the
+// log must hold every fill and draw, with its clip, or that picture drifts.
+TEST(Compositor, AFrameDrawnAgainFromItsLogIsTheSameFrame) {
+    using engine::detail::CanvasOp;
+    art::Folder folder;
+    writeBlob(folder, "images/prop.png", 64, 48, {200, 120, 40});
+    writeBlob(folder, "images/spark.png", 16, 16, {255, 255, 255});
+    engine::testing::HeadlessEngine eng(folder.options());
+    newRect({}, 240, 160, 500, 300, Color{0.2f, 0.3f, 0.4f});
+    Object prop = newImage({}, "images/prop.png", 64, 48);
+    prop.setPosition(10, 100);  // partly off the screen, cut by its clip
+    prop.setAlpha(0.7f);
+    Object turned = newImage({}, "images/prop.png", 64, 48);
+    turned.setPosition(200, 150);
+    turned.setRotation(35);
+    Object spark = newImage({}, "images/spark.png", 16, 16);
+    spark.setPosition(300, 80);
+    spark.setAdditive(true);
+    spark.setScale(2.5f, 2.5f);
+    newText({}, "Hall A", 240, 40, 18, Color{1, 1, 0.6f});
+    newRect({}, 380, 260, 120, 60, Color{0, 0, 0.3f}).setAlpha(0.6f);
+
+    // Wider than the screen's shape, so the frame has letterbox bars and a clip.
+    SDL_Surface* first = SDL_CreateRGBSurfaceWithFormat(0, 560, 320, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* again = SDL_CreateRGBSurfaceWithFormat(0, 560, 320, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(first && again);
+    std::vector<CanvasOp> log;
+    {
+        Canvas canvas = Canvas::of(first);
+        canvas.setDrawLog(&log);
+        engine::detail::composeFrame(canvas, first, engine::detail::Runtime::get(),
+                                     engine::detail::Viewport::fit(first->w, first->h), true);
+    }
+    int kinds[3] = {};
+    Canvas canvas = Canvas::of(again);
+    for (const CanvasOp& op : log) {
+        ++kinds[static_cast<int>(op.kind)];
+        canvas.setClip(op.clip);
+        switch (op.kind) {
+        case CanvasOp::Kind::Fill: canvas.fill(op.argb); break;
+        case CanvasOp::Kind::Straight:
+            canvas.drawStraight(*op.img, op.rect[0], op.rect[1], op.rect[2], op.rect[3], op.m, op.additive);
+            break;
+        case CanvasOp::Kind::Transformed: {
+            const engine::detail::Affine a{op.affine[0], op.affine[1], op.affine[2], op.affine[3], op.affine[4], op.affine[5]};
+            canvas.drawTransformed(*op.img, a, op.m, op.additive);
+            break;
+        }
+        }
+    }
+    EXPECT_EQ(kinds[0], 1);
+    EXPECT_GT(kinds[1], 3);
+    EXPECT_EQ(kinds[2], 1);
+    const bool cut = std::any_of(log.begin(), log.end(), [](const CanvasOp& op) { return op.clip.x0 > 0; });
+    EXPECT_TRUE(cut) << "no draw was clipped to the screen";
+    EXPECT_EQ(std::memcmp(first->pixels, again->pixels, static_cast<std::size_t>(first->pitch) * 320), 0);
+    engine::detail::dropRendererCache(first);
+    SDL_FreeSurface(first);
+    SDL_FreeSurface(again);
 }

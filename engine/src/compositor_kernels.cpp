@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "compositor.h"
+#include "compositor_simd.h"
 
 namespace engine::detail::kernels {
 
@@ -99,8 +100,6 @@ void composeSse2(std::uint32_t* dst, const std::uint32_t* src, int n, Modulate m
         std::copy(dp, dp + (n - i), dst + i);
     }
 }
-
-#define TALVEX_AVX2 __attribute__((target("avx2")))
 
 namespace {
 TALVEX_AVX2 inline __m256i scale256(__m256i v, __m256i mod) {

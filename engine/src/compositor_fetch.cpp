@@ -75,6 +75,17 @@ TALVEX_AVX2 inline void taps8(__m256i p, int n, __m256i& i0, __m256i& i1, __m256
     w = _mm256_andnot_si256(edge, _mm256_and_si256(p, _mm256_set1_epi32(0xff)));
 }
 
+// Pixels at and after eight places of `base` (both inside it), gathered as
+// four pairs twice: the firsts in `a`, the seconds in `b`.
+TALVEX_AVX2 inline void pairs8(const int* base, __m256i at, __m256i& a, __m256i& b) {
+    const auto* pairs = reinterpret_cast<const long long*>(base);
+    const __m256 lo = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(at), 4));
+    const __m256 hi = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(at, 1), 4));
+    // Within each half: a0 a1 a4 a5 | a2 a3 a6 a7, put back in order a 64-bit pair at a time.
+    a = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
+    b = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
 }  // namespace
 
 std::uint32_t columnTap(int position256, int width) {
@@ -137,6 +148,7 @@ TALVEX_AVX2 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t
                             std::int32_t sv, int n) {
     const auto* base = reinterpret_cast<const int*>(img.px.data());
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), width = _mm256_set1_epi32(img.w);
+    const __m256i lastColumn = _mm256_set1_epi32(img.w - 1);
     __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(su)));
     __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(sv)));
     const __m256i stepU = _mm256_slli_epi32(_mm256_set1_epi32(su), 3), stepV = _mm256_slli_epi32(_mm256_set1_epi32(sv), 3);
@@ -146,10 +158,24 @@ TALVEX_AVX2 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t
         taps8(_mm256_srai_epi32(uu, 8), img.w, u0, u1, wu);
         taps8(_mm256_srai_epi32(vv, 8), img.h, v0, v1, wv);
         const __m256i row0 = _mm256_mullo_epi32(v0, width), row1 = _mm256_mullo_epi32(v1, width);
-        const __m256i top = lerp8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row0, u0), 4),
-                                  _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, u1), 4), wu);
-        const __m256i bottom = lerp8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row1, u0), 4),
-                                     _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, u1), 4), wu);
+        __m256i top, bottom;
+        if (img.w >= 2) {
+            // Each sample's two neighbours in a row are read as one pair. A
+            // sample on the last column reads the pair before it, all of its second.
+            const __m256i onLast = _mm256_cmpeq_epi32(u0, lastColumn);
+            const __m256i left = _mm256_add_epi32(u0, onLast);
+            const __m256i weight = _mm256_blendv_epi8(wu, _mm256_set1_epi32(256), onLast);
+            __m256i a, b;
+            pairs8(base, _mm256_add_epi32(row0, left), a, b);
+            top = lerp8(a, b, weight);
+            pairs8(base, _mm256_add_epi32(row1, left), a, b);
+            bottom = lerp8(a, b, weight);
+        } else {
+            top = lerp8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row0, u0), 4),
+                        _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, u1), 4), wu);
+            bottom = lerp8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row1, u0), 4),
+                           _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, u1), 4), wu);
+        }
         Lanes8(n - x).store(out + x, lerp8(top, bottom, wv));
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);

@@ -205,7 +205,7 @@ void headlessRun(const fs::path& art) {
 // ------------------------------------------------------------------ the compositor
 
 // One busy frame drawn by the engine's compositor and by SDL's software
-// renderer, in turns, on the same scene: medians of update + draw, CPU.
+// renderer, on the same scene: medians of update + draw, CPU.
 struct DrawCase {
     const char* what;
     int pixelsPerPoint;  // of the art
@@ -214,32 +214,45 @@ struct DrawCase {
     double limit;  // ms
 };
 
-void drawCase(const DrawCase& c) {
-    const bench::ArtFolder art(c.pixelsPerPoint);
+// Each drawer plays the scene from its start on its own, as a game draws
+// with one of them: drawn in turns, each would find the caches full of the
+// other's pixels. The engine's clock and random numbers are the same in both
+// runs, so the frames are the same.
+std::vector<double> drawRun(const DrawCase& c, const bench::ArtFolder& art, bool compositor, SDL_Surface* picture,
+                            std::vector<double>* particles) {
     engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art.path(), 1});
     auto& rt = engine::detail::Runtime::get();
     bench::registerFrameScene(c.particleFactor, c.lively);
     engine::gotoScene("frame");
     bench::CompositorScreen ours;
     bench::SoftwareScreen sdl;
+    auto draw = [&] { compositor ? ours.drawStage(rt) : sdl.drawStage(rt); };
     for (int i = 0; i < 90; ++i) {  // caches filled, emitters in their steady state
         eng.frames(1);
-        ours.drawStage(rt);
-        sdl.drawStage(rt);
+        draw();
     }
-    std::vector<double> own, theirs, particles;
+    std::vector<double> times;
     for (int i = 0; i < 400; ++i) {
         const double c0 = cpuMs();
         eng.frames(1);
-        const double c1 = cpuMs();
-        ours.drawStage(rt);
-        const double c2 = cpuMs();
-        sdl.drawStage(rt);
-        const double c3 = cpuMs();
-        own.push_back(c2 - c0);
-        theirs.push_back(c3 - c2 + (c1 - c0));
-        particles.push_back(engine::particles::liveParticles());
+        draw();
+        times.push_back(cpuMs() - c0);
+        if (particles) particles->push_back(engine::particles::liveParticles());
     }
+    SDL_Surface* drawn = compositor ? ours.surface() : sdl.surface();
+    SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(drawn, nullptr, picture, nullptr);
+    return times;
+}
+
+void drawCase(const DrawCase& c) {
+    const bench::ArtFolder art(c.pixelsPerPoint);
+    // The last frame of each run, to compare.
+    const bench::SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888)),
+        sdl(SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888));
+    std::vector<double> particles;
+    const std::vector<double> own = drawRun(c, art, true, ours.get(), &particles);
+    const std::vector<double> theirs = drawRun(c, art, false, sdl.get(), nullptr);
     const double o = statsOf(own).median, t = statsOf(theirs).median;
     char label[160];
     std::snprintf(label, sizeof label, "%s", c.what);
@@ -251,7 +264,7 @@ void drawCase(const DrawCase& c) {
     note("  the same with SDL's software renderer", b);
     std::snprintf(b, sizeof b, "%.0f", statsOf(particles).median);
     note("  live particles", b);
-    std::snprintf(b, sizeof b, "%.3f %%", bench::differingPixels(ours.surface(), sdl.surface()) * 100);
+    std::snprintf(b, sizeof b, "%.3f %%", bench::differingPixels(ours.get(), sdl.get()) * 100);
     note("  pixels that differ at all from SDL's picture", b);
 }
 

@@ -134,7 +134,7 @@ void Canvas::stretchRows(const PmImage& img, const PixelRect& r, float sx0, floa
     if (fetched_.size() < n) fetched_.resize(n);
     if (sampledRows_.size() < 2 * n) sampledRows_.resize(2 * n);
     for (std::size_t i = 0; i < n; ++i)
-        columns_[i] = fetch::columnTap(static_cast<int>(std::floor((sx0 + du * static_cast<float>(i)) * 256.0f)), img.w);
+        columns_[i] = fetch::columnTap(fetch::position256(sx0 + du * static_cast<float>(i)), img.w);
     // Each source row is sampled across once and kept while the rows drawn
     // from it last: a picture drawn twice its height samples every row once.
     std::uint32_t* held[2] = {sampledRows_.data(), sampledRows_.data() + n};
@@ -148,8 +148,7 @@ void Canvas::stretchRows(const PmImage& img, const PixelRect& r, float sx0, floa
         return held[k];
     };
     for (int yy = r.y0; yy < r.y1; ++yy) {
-        const int p = static_cast<int>(std::floor((sy0 + dv * static_cast<float>(yy - r.y0)) * 256.0f));
-        const std::uint32_t tap = fetch::columnTap(p, img.h);
+        const std::uint32_t tap = fetch::columnTap(fetch::position256(sy0 + dv * static_cast<float>(yy - r.y0)), img.h);
         const int y0 = static_cast<int>(tap >> 16), y1 = y0 + static_cast<int>((tap >> 8) & 1);
         const std::uint32_t weight = tap & 0xff;
         const std::uint32_t* line = sampled(y0, y1);

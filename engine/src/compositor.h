@@ -53,9 +53,22 @@ SpanKernel best();
 // numbers; a sample between pixels mixes its two (or four) neighbours, and
 // one past the edge takes the edge pixel.
 namespace fetch {
-// One column tap of a stretched row: first pixel << 16 | (0 or 1 to the
-// second) << 8 | the second's weight of 256.
-std::uint32_t columnTap(int position256, int width);
+// One tap of a stretched row or column at `p` (1/256 pixel,
+// centres on whole numbers): first pixel << 16 | (0 or 1 to the second) << 8
+// | the second's weight of 256. Before the first centre or past the last it
+// takes the edge pixel.
+inline std::uint32_t columnTap(int p, int width) {
+    if (p <= 0) return 0;
+    const int i = p >> 8;
+    if (i >= width - 1) return static_cast<std::uint32_t>(width - 1) << 16;
+    return static_cast<std::uint32_t>(i) << 16 | 1u << 8 | static_cast<std::uint32_t>(p & 0xff);
+}
+// floor(f * 256) for the positions of a draw (far inside an int).
+inline int position256(float f) {
+    const float scaled = f * 256.0f;
+    const int i = static_cast<int>(scaled);
+    return i - (static_cast<float>(i) > scaled ? 1 : 0);
+}
 // `n` pixels of `line` (`width` pixels long) sampled at the taps `cols`.
 void columnsScalar(std::uint32_t* out, const std::uint32_t* line, const std::uint32_t* cols, int n, int width);
 void columnsAvx2(std::uint32_t* out, const std::uint32_t* line, const std::uint32_t* cols, int n, int width);

@@ -88,11 +88,6 @@ TALVEX_AVX2 inline void pairs8(const int* base, __m256i at, __m256i& a, __m256i&
 
 }  // namespace
 
-std::uint32_t columnTap(int position256, int width) {
-    const Tap t = tapAt(position256, width);
-    return static_cast<std::uint32_t>(t.i0) << 16 | static_cast<std::uint32_t>(t.i1 - t.i0) << 8 | t.w;
-}
-
 void columnsScalar(std::uint32_t* out, const std::uint32_t* line, const std::uint32_t* cols, int n, int) {
     for (int i = 0; i < n; ++i) {
         const std::uint32_t c = cols[i], x0 = c >> 16;

@@ -19,19 +19,6 @@ inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     return rb | ag;
 }
 
-// Where a sample at `p` (1/256 pixel, centres on whole numbers) reads in a
-// line of `n` pixels: the first pixel and the weight of the next.
-struct Tap {
-    int i0, i1;
-    std::uint32_t w;
-};
-inline Tap tapAt(int p, int n) {
-    if (p <= 0) return {0, 0, 0};
-    const int i = p >> 8;
-    if (i >= n - 1) return {n - 1, n - 1, 0};
-    return {i, i + 1, static_cast<std::uint32_t>(p & 0xff)};
-}
-
 // Eight lanes, or the first `left` of them when fewer are left: loads give 0
 // in the lanes left out, stores leave them alone.
 struct Lanes8 {
@@ -64,7 +51,7 @@ TALVEX_AVX2 inline __m256i lerp8(__m256i a, __m256i b, __m256i w) {
                            _mm256_and_si256(ag, _mm256_set1_epi32(static_cast<int>(0xff00ff00u))));
 }
 
-// tapAt() for eight positions: first pixels, second pixels, weights.
+// columnTap() for eight positions: first pixels, second pixels, weights.
 TALVEX_AVX2 inline void taps8(__m256i p, int n, __m256i& i0, __m256i& i1, __m256i& w) {
     const __m256i i = _mm256_srai_epi32(p, 8);
     const __m256i low = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), p);
@@ -129,10 +116,11 @@ TALVEX_AVX2 void columnsAvx2(std::uint32_t* out, const std::uint32_t* line, cons
 void turnedScalar(std::uint32_t* out, const PmImage& img, std::int32_t u, std::int32_t v, std::int32_t su, std::int32_t sv,
                   int n) {
     for (int x = 0; x < n; ++x) {
-        const Tap tu = tapAt(u >> 8, img.w), tv = tapAt(v >> 8, img.h);
-        const std::uint32_t* r0 = img.row(tv.i0);
-        const std::uint32_t* r1 = img.row(tv.i1);
-        out[x] = lerp(lerp(r0[tu.i0], r0[tu.i1], tu.w), lerp(r1[tu.i0], r1[tu.i1], tu.w), tv.w);
+        const std::uint32_t tu = columnTap(u >> 8, img.w), tv = columnTap(v >> 8, img.h);
+        const std::uint32_t u0 = tu >> 16, u1 = u0 + ((tu >> 8) & 1), wu = tu & 0xff;
+        const std::uint32_t* r0 = img.row(static_cast<int>(tv >> 16));
+        const std::uint32_t* r1 = r0 + ((tv >> 8) & 1) * static_cast<std::uint32_t>(img.w);
+        out[x] = lerp(lerp(r0[u0], r0[u1], wu), lerp(r1[u0], r1[u1], wu), tv & 0xff);
         // Past the row's last pixel a position may leave 32 bits; it is never read.
         u = static_cast<std::int32_t>(static_cast<std::uint32_t>(u) + static_cast<std::uint32_t>(su));
         v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(sv));

@@ -129,6 +129,7 @@ void turnedScalar(std::uint32_t* out, const PmImage& img, std::int32_t u, std::i
 
 TALVEX_AVX2 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t u, std::int32_t v, std::int32_t su,
                             std::int32_t sv, int n) {
+    if (img.w >= 32768 || img.h >= 32768) return turnedScalar(out, img, u, v, su, sv, n);
     const auto* base = reinterpret_cast<const int*>(img.px.data());
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), width = _mm256_set1_epi32(img.w);
     const __m256i lastColumn = _mm256_set1_epi32(img.w - 1);
@@ -140,7 +141,9 @@ TALVEX_AVX2 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t
         __m256i u0, u1, wu, v0, v1, wv;
         taps8(_mm256_srai_epi32(uu, 8), img.w, u0, u1, wu);
         taps8(_mm256_srai_epi32(vv, 8), img.h, v0, v1, wv);
-        const __m256i row0 = _mm256_mullo_epi32(v0, width), row1 = _mm256_mullo_epi32(v1, width);
+        // A row's start is one 16-bit product (sides below 32768 pixels, checked above).
+        const __m256i row0 = _mm256_madd_epi16(v0, width);
+        const __m256i row1 = _mm256_add_epi32(row0, _mm256_and_si256(_mm256_cmpgt_epi32(v1, v0), width));
         __m256i top, bottom;
         if (img.w >= 2) {
             // Each sample's two neighbours in a row are read as one pair. A

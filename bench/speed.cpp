@@ -4,6 +4,7 @@
 //   engine_speed frame memory    only those (startup headless frame draw present title store memory)
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <set>
 #include <signal.h>
 #include <sstream>
@@ -214,45 +216,90 @@ struct DrawCase {
     double limit;  // ms
 };
 
-// Each drawer plays the scene from its start on its own, as a game draws
-// with one of them: drawn in turns, each would find the caches full of the
-// other's pixels. The engine's clock and random numbers are the same in both
-// runs, so the frames are the same.
-std::vector<double> drawRun(const DrawCase& c, const bench::ArtFolder& art, bool compositor, SDL_Surface* picture,
-                            std::vector<double>* particles) {
+// Each drawer plays the scene from its start on its own, in a process of its
+// own, as a game draws with one of them: drawn in turns, or after another
+// case in the same process, each would find the caches and the heap as the
+// other left them. The engine's clock and random numbers are the same in
+// both runs, so the frames are the same.
+constexpr int kDrawWarmUp = 90, kDrawFrames = 400, kDrawW = 960, kDrawH = 640;
+
+struct DrawRun {
+    bool done = false;
+    double times[kDrawFrames];
+    double particles[kDrawFrames];
+    std::uint32_t last[kDrawW * kDrawH];  // the last frame drawn, to compare
+};
+
+void drawRunHere(const DrawCase& c, const bench::ArtFolder& art, bool compositor, DrawRun& out) {
     engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art.path(), 1});
     auto& rt = engine::detail::Runtime::get();
     bench::registerFrameScene(c.particleFactor, c.lively);
     engine::gotoScene("frame");
-    bench::CompositorScreen ours;
-    bench::SoftwareScreen sdl;
-    auto draw = [&] { compositor ? ours.drawStage(rt) : sdl.drawStage(rt); };
-    for (int i = 0; i < 90; ++i) {  // caches filled, emitters in their steady state
+    std::optional<bench::CompositorScreen> ours;
+    std::optional<bench::SoftwareScreen> sdl;
+    compositor ? (void)ours.emplace(kDrawW, kDrawH) : (void)sdl.emplace(kDrawW, kDrawH);
+    auto draw = [&] { compositor ? ours->drawStage(rt) : sdl->drawStage(rt); };
+    for (int i = 0; i < kDrawWarmUp; ++i) {  // caches filled, emitters in their steady state
         eng.frames(1);
         draw();
     }
-    std::vector<double> times;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < kDrawFrames; ++i) {
         const double c0 = cpuMs();
         eng.frames(1);
         draw();
-        times.push_back(cpuMs() - c0);
-        if (particles) particles->push_back(engine::particles::liveParticles());
+        out.times[i] = cpuMs() - c0;
+        out.particles[i] = engine::particles::liveParticles();
     }
-    SDL_Surface* drawn = compositor ? ours.surface() : sdl.surface();
-    SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(drawn, nullptr, picture, nullptr);
-    return times;
+    SDL_Surface* drawn = compositor ? ours->surface() : sdl->surface();
+    SDL_LockSurface(drawn);
+    for (int y = 0; y < kDrawH; ++y)
+        std::memcpy(out.last + y * kDrawW, static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch, kDrawW * 4);
+    SDL_UnlockSurface(drawn);
+    out.done = true;
+}
+
+// One drawer's run in a child process, its figures passed back in shared memory.
+struct DrawRunShared {
+    DrawRun* run = nullptr;
+    DrawRunShared() {
+        void* p = mmap(nullptr, sizeof(DrawRun), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) run = new (p) DrawRun;
+    }
+    ~DrawRunShared() {
+        if (run) munmap(run, sizeof(DrawRun));
+    }
+    DrawRunShared(const DrawRunShared&) = delete;
+    DrawRunShared& operator=(const DrawRunShared&) = delete;
+};
+
+bool drawRun(const DrawCase& c, const bench::ArtFolder& art, bool compositor, DrawRunShared& shared) {
+    if (!shared.run) return false;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        drawRunHere(c, art, compositor, *shared.run);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && shared.run->done;
 }
 
 void drawCase(const DrawCase& c) {
     const bench::ArtFolder art(c.pixelsPerPoint);
-    // The last frame of each run, to compare.
-    const bench::SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888)),
-        sdl(SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888));
-    std::vector<double> particles;
-    const std::vector<double> own = drawRun(c, art, true, ours.get(), &particles);
-    const std::vector<double> theirs = drawRun(c, art, false, sdl.get(), nullptr);
+    DrawRunShared ownRun, theirRun;
+    if (!drawRun(c, art, true, ownRun) || !drawRun(c, art, false, theirRun)) {
+        row(c.what, "failed", "", false);
+        return;
+    }
+    const std::vector<double> own(ownRun.run->times, ownRun.run->times + kDrawFrames),
+        theirs(theirRun.run->times, theirRun.run->times + kDrawFrames),
+        particles(ownRun.run->particles, ownRun.run->particles + kDrawFrames);
+    auto surfaceOf = [](DrawRun& r) {
+        return bench::SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(r.last, kDrawW, kDrawH, 32, kDrawW * 4, SDL_PIXELFORMAT_ARGB8888));
+    };
+    const bench::SurfacePtr ours = surfaceOf(*ownRun.run), sdl = surfaceOf(*theirRun.run);
     const double o = statsOf(own).median, t = statsOf(theirs).median;
     char label[160];
     std::snprintf(label, sizeof label, "%s", c.what);

@@ -78,7 +78,6 @@ void turnedScalar(std::uint32_t* out, const PmImage& img, std::int32_t u, std::i
 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t u, std::int32_t v, std::int32_t su, std::int32_t sv, int n);
 // Row a mixed with row b, `w` of 256 of the way to b.
 void mixScalar(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w);
-void mixSse2(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w);
 void mixAvx2(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w);
 
 // The forms this processor runs best.

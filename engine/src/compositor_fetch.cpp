@@ -1,9 +1,11 @@
 // Filtered sampling of premultiplied pictures for stretched and turned
 // draws, in plain C++ and in AVX2 (gathers), giving the same bytes. Every mix
-// works on the red-blue and alpha-green halves of a pixel at once, each
-// channel in its own 16 bits, so no channel spills into the next.
+// of two pixels goes channel by channel as a + (b - a) * w, rounded, which
+// the vector forms take in one rounding multiplication of 16-bit channels.
 
 #include <immintrin.h>
+
+#include <algorithm>
 
 #include "compositor.h"
 #include "compositor_simd.h"
@@ -12,11 +14,20 @@ namespace engine::detail::fetch {
 
 namespace {
 
+// A weight of 256 as the factor of the rounding multiplication: w / 256 in
+// 15 bits, and 256 (all of b) as the largest factor there is, which still
+// gives b exactly for channel differences up to 255.
+inline std::int32_t factor15(std::uint32_t w) { return std::min<std::int32_t>(static_cast<std::int32_t>(w) * 128, 32767); }
+
 // Between two premultiplied pixels, `w` of 256 of the way from a to b.
 inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    const std::uint32_t rb = ((((a & 0xff00ffu) * (256 - w)) + ((b & 0xff00ffu) * w)) >> 8) & 0xff00ffu;
-    const std::uint32_t ag = ((((a >> 8) & 0xff00ffu) * (256 - w)) + (((b >> 8) & 0xff00ffu) * w)) & 0xff00ff00u;
-    return rb | ag;
+    const std::int32_t f = factor15(w);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::int32_t ca = static_cast<std::int32_t>((a >> shift) & 0xff), cb = static_cast<std::int32_t>((b >> shift) & 0xff);
+        out |= static_cast<std::uint32_t>(ca + (((cb - ca) * f + 16384) >> 15)) << shift;
+    }
+    return out;
 }
 
 // Eight lanes, or the first `left` of them when fewer are left: loads give 0
@@ -39,17 +50,34 @@ struct Lanes8 {
     }
 };
 
-TALVEX_AVX2 inline __m256i lerp8(__m256i a, __m256i b, __m256i w) {
-    const __m256i lowBytes = _mm256_set1_epi32(0x00ff00ff);
-    const __m256i wb = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    const __m256i wa = _mm256_sub_epi16(_mm256_set1_epi16(256), wb);
-    const __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, lowBytes), wa),
-                                        _mm256_mullo_epi16(_mm256_and_si256(b, lowBytes), wb));
-    const __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(a, 8), lowBytes), wa),
-                                        _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(b, 8), lowBytes), wb));
-    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(rb, 8), lowBytes),
-                           _mm256_and_si256(ag, _mm256_set1_epi32(static_cast<int>(0xff00ff00u))));
+// Eight weights (one a pixel, 32-bit lanes) as factors for every 16-bit
+// channel of the pixels that unpacking the low and the high bytes spreads out.
+struct Factors8 {
+    __m256i lo, hi;
+    TALVEX_AVX2 explicit Factors8(__m256i w) {
+        const __m256i f = _mm256_min_epi32(_mm256_slli_epi32(w, 7), _mm256_set1_epi32(32767));
+        const __m256i both = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        lo = _mm256_unpacklo_epi32(both, both);
+        hi = _mm256_unpackhi_epi32(both, both);
+    }
+};
+
+// Eight pixels with a channel in each 16 bits, in two registers.
+struct Wide8 {
+    __m256i lo, hi;
+    TALVEX_AVX2 explicit Wide8(__m256i px)
+        : lo(_mm256_unpacklo_epi8(px, _mm256_setzero_si256())), hi(_mm256_unpackhi_epi8(px, _mm256_setzero_si256())) {}
+    TALVEX_AVX2 Wide8(__m256i l, __m256i h) : lo(l), hi(h) {}
+    TALVEX_AVX2 __m256i packed() const { return _mm256_packus_epi16(lo, hi); }
+};
+
+TALVEX_AVX2 inline __m256i lerp16(__m256i a, __m256i b, __m256i f) {
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), f));
 }
+TALVEX_AVX2 inline Wide8 lerp8(const Wide8& a, const Wide8& b, const Factors8& f) {
+    return {lerp16(a.lo, b.lo, f.lo), lerp16(a.hi, b.hi, f.hi)};
+}
+TALVEX_AVX2 inline __m256i lerp8(__m256i a, __m256i b, __m256i w) { return lerp8(Wide8(a), Wide8(b), Factors8(w)).packed(); }
 
 // columnTap() for eight positions: first pixels, second pixels, weights.
 TALVEX_AVX2 inline void taps8(__m256i p, int n, __m256i& i0, __m256i& i1, __m256i& w) {
@@ -144,25 +172,26 @@ TALVEX_AVX2 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t
         // A row's start is one 16-bit product (sides below 32768 pixels, checked above).
         const __m256i row0 = _mm256_madd_epi16(v0, width);
         const __m256i row1 = _mm256_add_epi32(row0, _mm256_and_si256(_mm256_cmpgt_epi32(v1, v0), width));
-        __m256i top, bottom;
+        Wide8 top(_mm256_setzero_si256()), bottom(_mm256_setzero_si256());
         if (img.w >= 2) {
             // Each sample's two neighbours in a row are read as one pair. A
             // sample on the last column reads the pair before it, all of its second.
             const __m256i onLast = _mm256_cmpeq_epi32(u0, lastColumn);
             const __m256i left = _mm256_add_epi32(u0, onLast);
-            const __m256i weight = _mm256_blendv_epi8(wu, _mm256_set1_epi32(256), onLast);
+            const Factors8 across(_mm256_blendv_epi8(wu, _mm256_set1_epi32(256), onLast));
             __m256i a, b;
             pairs8(base, _mm256_add_epi32(row0, left), a, b);
-            top = lerp8(a, b, weight);
+            top = lerp8(Wide8(a), Wide8(b), across);
             pairs8(base, _mm256_add_epi32(row1, left), a, b);
-            bottom = lerp8(a, b, weight);
+            bottom = lerp8(Wide8(a), Wide8(b), across);
         } else {
-            top = lerp8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row0, u0), 4),
-                        _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, u1), 4), wu);
-            bottom = lerp8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row1, u0), 4),
-                           _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, u1), 4), wu);
+            const Factors8 across(wu);
+            top = lerp8(Wide8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row0, u0), 4)),
+                        Wide8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row0, u1), 4)), across);
+            bottom = lerp8(Wide8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row1, u0), 4)),
+                           Wide8(_mm256_i32gather_epi32(base, _mm256_add_epi32(row1, u1), 4)), across);
         }
-        Lanes8(n - x).store(out + x, lerp8(top, bottom, wv));
+        Lanes8(n - x).store(out + x, lerp8(top, bottom, Factors8(wv)).packed());
         uu = _mm256_add_epi32(uu, stepU);
         vv = _mm256_add_epi32(vv, stepV);
     }
@@ -170,23 +199,6 @@ TALVEX_AVX2 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t
 
 void mixScalar(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w) {
     for (int i = 0; i < n; ++i) out[i] = lerp(a[i], b[i], w);
-}
-
-void mixSse2(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w) {
-    const __m128i zero = _mm_setzero_si128(), wb = _mm_set1_epi16(static_cast<short>(w)),
-                  wa = _mm_set1_epi16(static_cast<short>(256 - w));
-    auto mixHalf = [&](__m128i pa, __m128i pb) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, wa), _mm_mullo_epi16(pb, wb)), 8);
-    };
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_packus_epi16(mixHalf(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero)),
-                                          mixHalf(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero))));
-    }
-    mixScalar(out + i, a + i, b + i, n - i, w);
 }
 
 TALVEX_AVX2 void mixAvx2(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w) {
@@ -200,7 +212,7 @@ TALVEX_AVX2 void mixAvx2(std::uint32_t* out, const std::uint32_t* a, const std::
 Fetchers plain() { return {columnsScalar, turnedScalar, mixScalar}; }
 
 Fetchers best() {
-    return kernels::haveAvx2() ? Fetchers{columnsAvx2, turnedAvx2, mixAvx2} : Fetchers{columnsScalar, turnedScalar, mixSse2};
+    return kernels::haveAvx2() ? Fetchers{columnsAvx2, turnedAvx2, mixAvx2} : plain();
 }
 
 }  // namespace engine::detail::fetch

@@ -133,14 +133,12 @@ TEST(Compositor, VectorFetchersGiveThePlainFetchersBytes) {
         EXPECT_EQ(got, want) << c.name;
     }
     for (int n : {1, 7, 8, 37})
-        for (std::uint32_t w : {0u, 1u, 128u, 255u}) {
+        for (std::uint32_t w : {0u, 1u, 128u, 255u, 256u}) {
             const auto a = premultipliedPixels(n, rng), b = premultipliedPixels(n, rng);
-            std::vector<std::uint32_t> want(static_cast<std::size_t>(n) + 3, 7), got = want, sse = want;
+            std::vector<std::uint32_t> want(static_cast<std::size_t>(n) + 3, 7), got = want;
             fetch::mixScalar(want.data(), a.data(), b.data(), n, w);
             fetch::mixAvx2(got.data(), a.data(), b.data(), n, w);
-            fetch::mixSse2(sse.data(), a.data(), b.data(), n, w);
             EXPECT_EQ(got, want) << n << " pixels, weight " << w;
-            EXPECT_EQ(sse, want) << n << " pixels, weight " << w << " (SSE2)";
         }
 }
 

@@ -112,7 +112,9 @@ SDL_Surface* decode(const std::string& file, const std::filesystem::path& path) 
 
 std::size_t gDecodedBytes = 0;
 
-std::size_t bytesOf(const SDL_Surface* s) { return static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h); }
+std::size_t bytesOf(const SDL_Surface* s) {
+    return static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
+}
 
 }  // namespace
 

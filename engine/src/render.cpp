@@ -64,7 +64,7 @@ constexpr int kMaxMaskLevels = 8;
 // (another picture, text or size, another mask, or the object moved under it).
 struct MaskedKey {
     std::uint64_t source = 0;  // the serial of the art's pixels, or 0
-    unsigned version = 0;          // of the object drawn
+    unsigned version = 0;      // of the object drawn
     int pw = 0, ph = 0;
     float rect[4] = {};
     int levels = 0;
@@ -109,7 +109,8 @@ std::shared_ptr<const PmImage> applyMasks(const PmImage& src, const float (&rect
     out->h = src.h;
     out->serial = maskedPictureSerial();
     out->px.resize(src.px.size());
-    const float du = (rect[2] - rect[0]) / static_cast<float>(src.w), dv = (rect[3] - rect[1]) / static_cast<float>(src.h);
+    const float du = (rect[2] - rect[0]) / static_cast<float>(src.w);
+    const float dv = (rect[3] - rect[1]) / static_cast<float>(src.h);
     std::vector<float> opacity(static_cast<std::size_t>(src.w));
     for (int y = 0; y < src.h; ++y) {
         std::fill(opacity.begin(), opacity.end(), 1.0f);
@@ -119,7 +120,11 @@ std::shared_ptr<const PmImage> applyMasks(const PmImage& src, const float (&rect
         const std::uint32_t* in = src.row(y);
         std::uint32_t* row = out->px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(src.w);
         for (int x = 0; x < src.w; ++x) {
-            const float o = std::clamp(opacity[static_cast<std::size_t>(x)], 0.0f, 1.0f);
+            const float o = opacity[static_cast<std::size_t>(x)];
+            if (o >= 1 || o <= 0) {
+                row[x] = o >= 1 ? in[x] : 0;
+                continue;
+            }
             std::uint32_t p = 0;
             for (int shift = 0; shift < 32; shift += 8)
                 p |= static_cast<std::uint32_t>(static_cast<float>((in[x] >> shift) & 0xffu) * o + 0.5f) << shift;
@@ -142,7 +147,9 @@ SDL_Surface* straightSurface(const PmImage& img) {
                 out[x] = a == 0 ? 0 : p;
                 continue;
             }
-            auto straight = [&](int shift) { return std::min<std::uint32_t>(255, (((p >> shift) & 0xffu) * 255 + a / 2) / a) << shift; };
+            auto straight = [&](int shift) {
+                return std::min<std::uint32_t>(255, (((p >> shift) & 0xffu) * 255 + a / 2) / a) << shift;
+            };
             out[x] = (a << 24) | straight(16) | straight(8) | straight(0);
         }
     }
@@ -157,8 +164,10 @@ void destroyTex(Tex& t) {
 
 // What a picture of art costs: the compositor's premultiplied pixels, or the
 // texture's (SDL keeps a software texture's pixels in memory, and a GPU
-// texture's memory counts as well).
-std::size_t texBytes(const Tex& t) { return static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4; }
+// texture's memory counts as well); nothing when it could not be made.
+std::size_t texBytes(const Tex& t) {
+    return t.ready() ? static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4 : 0;
+}
 
 std::string placeholderKey(const std::string& file, int pw, int ph) {
     return file + '\n' + std::to_string(pw) + 'x' + std::to_string(ph);
@@ -228,7 +237,8 @@ Tex upload(const Target& to, SDL_Surface* s) {
     return t;
 }
 
-// A masked picture made ready for `to`.
+// Premultiplied pixels made ready for `to`: the compositor draws them as
+// they are, SDL's texture is made from their straight colour.
 Tex upload(const Target& to, std::shared_ptr<const PmImage> img) {
     if (to.canvas) return Tex{nullptr, img, img->w, img->h};
     SDL_Surface* s = straightSurface(*img);
@@ -340,7 +350,8 @@ public:
     }
 
     // The art's premultiplied pixels, that masked pictures are made from:
-    // the compositor's own picture of it, or a copy beside SDL's texture.
+    // the compositor's own picture of it; for SDL's renderers, pixels kept
+    // for masking alone.
     std::shared_ptr<const PmImage> artPixels(const std::string& file) {
         if (to_.canvas) {
             const Tex* t = imageTexture(file);
@@ -741,7 +752,8 @@ void keepRendererArtOf(const std::unordered_set<std::string>& shown) {
 
 std::size_t rendererArtBytes() {
     std::size_t bytes = 0;
-    for (auto& [r, cache] : caches()) bytes += cache.images.bytes() + cache.placeholders.bytes() + cache.maskSources.bytes();
+    for (auto& [r, cache] : caches())
+        bytes += cache.images.bytes() + cache.placeholders.bytes() + cache.maskSources.bytes();
     return bytes;
 }
 

@@ -149,7 +149,8 @@ TEST_P(ImageCacheOn, AShownPictureIsHeldOnceAndItsDecodedPictureGoes) {
     art::Folder folder;
     folder.png("images/prop.png", 60, 40, [](int x, int) { return art::Rgba{200, 120, 40, x < 30 ? 255 : 128}; });
     folder.filled("images/lid.png", 40, 40, {0, 200, 0});
-    folder.png("images/frame.png", 40, 40, [](int x, int) { return x < 20 ? art::Rgba{255, 255, 255} : art::Rgba{0, 0, 0}; });
+    folder.png("images/frame.png", 40, 40,
+               [](int x, int) { return x < 20 ? art::Rgba{255, 255, 255} : art::Rgba{0, 0, 0}; });
     engine::testing::HeadlessEngine eng(folder.options());
     newImage({}, "images/prop.png", 60, 40).setPosition(100, 100);
     art::Screen screen(GetParam());

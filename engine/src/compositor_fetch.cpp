@@ -82,10 +82,8 @@ TALVEX_AVX2 inline __m256i lerp8(__m256i a, __m256i b, __m256i w) { return lerp8
 // columnTap() for eight positions: first pixels, second pixels, weights.
 TALVEX_AVX2 inline void taps8(__m256i p, int n, __m256i& i0, __m256i& i1, __m256i& w) {
     const __m256i i = _mm256_srai_epi32(p, 8);
-    const __m256i low = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), p);
-    const __m256i high = _mm256_cmpgt_epi32(i, _mm256_set1_epi32(n - 2));
-    const __m256i edge = _mm256_or_si256(low, high);
-    i0 = _mm256_blendv_epi8(_mm256_blendv_epi8(i, _mm256_set1_epi32(n - 1), high), _mm256_setzero_si256(), low);
+    const __m256i edge = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), p), _mm256_cmpgt_epi32(i, _mm256_set1_epi32(n - 2)));
+    i0 = _mm256_max_epi32(_mm256_min_epi32(i, _mm256_set1_epi32(n - 1)), _mm256_setzero_si256());
     i1 = _mm256_add_epi32(i0, _mm256_andnot_si256(edge, _mm256_set1_epi32(1)));
     w = _mm256_andnot_si256(edge, _mm256_and_si256(p, _mm256_set1_epi32(0xff)));
 }

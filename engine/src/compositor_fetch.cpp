@@ -148,10 +148,17 @@ TALVEX_AVX2 void columnsAvx2(std::uint32_t* out, const std::uint32_t* line, cons
             // in two loads and picked out by lane. Where the second pixel is the
             // first again (the right edge) its weight is 0, so either will do.
             const __m256i pick = _mm256_sub_epi32(x0, _mm256_set1_epi32(first));
-            const __m256i inRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - first), lanes);
-            const __m256i nextInRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - first - 1), lanes);
-            a = _mm256_permutevar8x32_epi32(_mm256_maskload_epi32(base + first, inRow), pick);
-            b = _mm256_permutevar8x32_epi32(_mm256_maskload_epi32(base + first + 1, nextInRow), pick);
+            __m256i here, next;
+            if (first + 9 <= width) {
+                here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + first));
+                next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + first + 1));
+            } else {
+                // Near the row's end only the pixels in it are read.
+                here = _mm256_maskload_epi32(base + first, _mm256_cmpgt_epi32(_mm256_set1_epi32(width - first), lanes));
+                next = _mm256_maskload_epi32(base + first + 1, _mm256_cmpgt_epi32(_mm256_set1_epi32(width - first - 1), lanes));
+            }
+            a = _mm256_permutevar8x32_epi32(here, pick);
+            b = _mm256_permutevar8x32_epi32(next, pick);
         } else {
             const __m256i x1 = _mm256_add_epi32(x0, _mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(1)));
             a = _mm256_i32gather_epi32(base, x0, 4);

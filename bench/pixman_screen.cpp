@@ -190,7 +190,7 @@ void PixmanScreen::record(detail::Runtime& rt) {
     SDL_Surface* s = impl_->surface.get();
     impl_->log.clear();
     detail::Canvas canvas = detail::Canvas::of(s);
-    canvas.setDrawLog(&impl_->log);
+    canvas.setDrawLog(&impl_->log, false);
     detail::composeFrame(canvas, this, rt, detail::Viewport::fit(s->w, s->h), true);
 }
 

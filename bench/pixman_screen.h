@@ -19,8 +19,8 @@ public:
     PixmanScreen& operator=(const PixmanScreen&) = delete;
 
     SDL_Surface* surface() const;
-    // The stage as it stands drawn by the compositor, noting every fill and
-    // draw (untimed: it is the compositor's work, not pixman's).
+    // The stage as it stands walked by the compositor, noting every fill and
+    // draw it would make, drawing none.
     void record(engine::detail::Runtime& rt);
     // The noted frame drawn again by pixman alone, over the whole surface.
     void replay();

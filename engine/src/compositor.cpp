@@ -65,7 +65,7 @@ std::shared_ptr<const PmImage> premultiply(SDL_Surface* s) {
 Canvas Canvas::of(SDL_Surface* s) { return Canvas(static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4); }
 
 void Canvas::fill(std::uint32_t argb) {
-    if (log_) log_->push_back({CanvasOp::Kind::Fill, nullptr, {}, {}, {}, false, argb, clip_, clip_});
+    if (log_ && logged({CanvasOp::Kind::Fill, nullptr, {}, {}, {}, false, argb, clip_, clip_})) return;
     const __m128i four = _mm_set1_epi32(static_cast<int>(argb));
     for (int y = clip_.y0; y < clip_.y1; ++y) {
         std::uint32_t* p = row(y) + clip_.x0;
@@ -118,7 +118,7 @@ void Canvas::drawStraight(const PmImage& img, float x, float y, float w, float h
     const PixelRect r = PixelRect{dx, dy, dx + dw, dy + dh}.intersect(clip_);
     if (recording_) return record(r, img.serial, dx, dy, dw, dh, m, additive);
     if (r.empty()) return;
-    if (log_) log_->push_back({CanvasOp::Kind::Straight, &img, {x, y, w, h}, {}, m, additive, 0, clip_, r});
+    if (log_ && logged({CanvasOp::Kind::Straight, &img, {x, y, w, h}, {}, m, additive, 0, clip_, r})) return;
     if (dw == img.w && dh == img.h) {
         for (int yy = r.y0; yy < r.y1; ++yy) kernel_(row(yy) + r.x0, img.row(yy - dy) + (r.x0 - dx), r.x1 - r.x0, m, additive);
         return;
@@ -136,7 +136,7 @@ void Canvas::stretchRows(const PmImage& img, const PixelRect& r, float sx0, floa
     if (fetched_.size() < n) fetched_.resize(n);
     if (sampledRows_.size() < 2 * n) sampledRows_.resize(2 * n);
     for (std::size_t i = 0; i < n; ++i)
-        columns_[i] = fetch::columnTap(static_cast<int>(std::floor((sx0 + du * static_cast<float>(i)) * 256.0f)), img.w);
+        columns_[i] = fetch::columnTap(fetch::position256(sx0 + du * static_cast<float>(i)), img.w);
     // Each source row is sampled across once and kept while the rows drawn
     // from it last: a picture drawn twice its height samples every row once.
     std::uint32_t* held[2] = {sampledRows_.data(), sampledRows_.data() + n};
@@ -150,8 +150,7 @@ void Canvas::stretchRows(const PmImage& img, const PixelRect& r, float sx0, floa
         return held[k];
     };
     for (int yy = r.y0; yy < r.y1; ++yy) {
-        const int p = static_cast<int>(std::floor((sy0 + dv * static_cast<float>(yy - r.y0)) * 256.0f));
-        const std::uint32_t tap = fetch::columnTap(p, img.h);
+        const std::uint32_t tap = fetch::columnTap(fetch::position256(sy0 + dv * static_cast<float>(yy - r.y0)), img.h);
         const int y0 = static_cast<int>(tap >> 16), y1 = y0 + static_cast<int>((tap >> 8) & 1);
         const std::uint32_t weight = tap & 0xff;
         const std::uint32_t* line = sampled(y0, y1);
@@ -183,9 +182,9 @@ void Canvas::drawTransformed(const PmImage& img, const Affine& toCanvas, Modulat
                             .intersect(clip_);
     if (recording_) return record(r, img.serial, toCanvas, m, additive);
     if (r.empty()) return;
-    if (log_)
-        log_->push_back({CanvasOp::Kind::Transformed, &img, {}, {toCanvas.a, toCanvas.b, toCanvas.c, toCanvas.d, toCanvas.tx, toCanvas.ty},
-                         m, additive, 0, clip_, r});
+    if (log_ && logged({CanvasOp::Kind::Transformed, &img, {}, {toCanvas.a, toCanvas.b, toCanvas.c, toCanvas.d, toCanvas.tx, toCanvas.ty},
+                        m, additive, 0, clip_, r}))
+        return;
     if (fetched_.size() < static_cast<std::size_t>(r.x1 - r.x0)) fetched_.resize(static_cast<std::size_t>(r.x1 - r.x0));
     std::uint32_t* out = fetched_.data();
     // Where along a row `start + step * x` lies in [0, limit): the bounds
@@ -198,10 +197,9 @@ void Canvas::drawTransformed(const PmImage& img, const Affine& toCanvas, Modulat
                 if (start < 0 || start >= limit) hi = lo;
                 return;
             }
-            float a = -start * reciprocal, b = (limit - start) * reciprocal;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, a);
-            hi = std::min(hi, b);
+            const float a = -start * reciprocal, b = (limit - start) * reciprocal;
+            lo = std::max(lo, std::min(a, b));
+            hi = std::min(hi, std::max(a, b));
         }
     };
     const Span alongU(inv.a, fw), alongV(inv.b, fh);

@@ -19,6 +19,12 @@ struct PmImage {
     int w = 0, h = 0;
     std::vector<std::uint32_t> px;  // w * h, row after row
     std::uint64_t serial = 0;       // new for every picture made, so a frame can tell pictures apart
+    // Pictures of at most 64 x 64 pixels drawn turned (particles, mostly)
+    // also keep each pixel with its right, lower and lower-right neighbours
+    // (the edge repeated past the edge), four in a row, so a filtered sample
+    // reads one place: made at the first turned draw, at most 64 KiB, gone
+    // with the picture.
+    mutable std::vector<std::uint32_t> neighbours{};
     const std::uint32_t* row(int y) const { return px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w); }
 };
 
@@ -53,9 +59,22 @@ SpanKernel best();
 // numbers; a sample between pixels mixes its two (or four) neighbours, and
 // one past the edge takes the edge pixel.
 namespace fetch {
-// One column tap of a stretched row: first pixel << 16 | (0 or 1 to the
-// second) << 8 | the second's weight of 256.
-std::uint32_t columnTap(int position256, int width);
+// One tap of a stretched row or column at `p` (1/256 pixel,
+// centres on whole numbers): first pixel << 16 | (0 or 1 to the second) << 8
+// | the second's weight of 256. Before the first centre or past the last it
+// takes the edge pixel.
+inline std::uint32_t columnTap(int p, int width) {
+    if (p <= 0) return 0;
+    const int i = p >> 8;
+    if (i >= width - 1) return static_cast<std::uint32_t>(width - 1) << 16;
+    return static_cast<std::uint32_t>(i) << 16 | 1u << 8 | static_cast<std::uint32_t>(p & 0xff);
+}
+// floor(f * 256) for the positions of a draw (far inside an int).
+inline int position256(float f) {
+    const float scaled = f * 256.0f;
+    const int i = static_cast<int>(scaled);
+    return i - (static_cast<float>(i) > scaled ? 1 : 0);
+}
 // `n` pixels of `line` (`width` pixels long) sampled at the taps `cols`.
 void columnsScalar(std::uint32_t* out, const std::uint32_t* line, const std::uint32_t* cols, int n, int width);
 void columnsAvx2(std::uint32_t* out, const std::uint32_t* line, const std::uint32_t* cols, int n, int width);
@@ -65,7 +84,6 @@ void turnedScalar(std::uint32_t* out, const PmImage& img, std::int32_t u, std::i
 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t u, std::int32_t v, std::int32_t su, std::int32_t sv, int n);
 // Row a mixed with row b, `w` of 256 of the way to b.
 void mixScalar(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w);
-void mixSse2(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w);
 void mixAvx2(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w);
 
 // The forms this processor runs best.
@@ -151,8 +169,11 @@ public:
     void endRecording() { recording_ = nullptr; }
 
     // While set, every fill and draw that reaches pixels is also written
-    // here (drawing goes on as ever); for comparing drawers, off in the game.
-    void setDrawLog(std::vector<CanvasOp>* log) { log_ = log; }
+    // here, and drawn unless `alsoDraw` is false; for comparing drawers, off in the game.
+    void setDrawLog(std::vector<CanvasOp>* log, bool alsoDraw = true) {
+        log_ = log;
+        logOnly_ = !alsoDraw;
+    }
 
 private:
     void stretchRows(const PmImage& img, const PixelRect& dst, float sx0, float sy0, float du, float dv, Modulate m,
@@ -163,6 +184,12 @@ private:
     int w_, h_, stride_;
     std::vector<DrawRecord>* recording_ = nullptr;
     std::vector<CanvasOp>* log_ = nullptr;
+    bool logOnly_ = false;
+    // Notes `op` in the log; true when it is not to be drawn.
+    bool logged(const CanvasOp& op) {
+        log_->push_back(op);
+        return logOnly_;
+    }
     PixelRect limit_{0, 0, w_, h_};
     PixelRect clip_{0, 0, w_, h_};
     SpanKernel kernel_ = kernels::best();

@@ -125,6 +125,8 @@ TEST(Compositor, VectorFetchersGiveThePlainFetchersBytes) {
         {"past every edge", 8, 8, 30, -3.0, -2.0, 0.5, 0.45},
         {"one pixel", 1, 1, 5, 0.2, -0.3, 0.1, 0.1},
         {"shorter than one vector", 12, 12, 3, 5.5, 5.5, 0.7, -0.7},
+        {"a large picture, turned", 90, 70, 61, 80.2, 3.3, 0.8, 0.9},
+        {"a large picture, past its right edge", 70, 66, 20, 68.6, 64.9, 0.3, 0.05},
     };
     for (const auto& c : turns) {
         const PmImage img = picture(c.w, c.h);
@@ -135,14 +137,12 @@ TEST(Compositor, VectorFetchersGiveThePlainFetchersBytes) {
         EXPECT_EQ(got, want) << c.name;
     }
     for (int n : {1, 7, 8, 37})
-        for (std::uint32_t w : {0u, 1u, 128u, 255u}) {
+        for (std::uint32_t w : {0u, 1u, 128u, 255u, 256u}) {
             const auto a = premultipliedPixels(n, rng), b = premultipliedPixels(n, rng);
-            std::vector<std::uint32_t> want(static_cast<std::size_t>(n) + 3, 7), got = want, sse = want;
+            std::vector<std::uint32_t> want(static_cast<std::size_t>(n) + 3, 7), got = want;
             fetch::mixScalar(want.data(), a.data(), b.data(), n, w);
             fetch::mixAvx2(got.data(), a.data(), b.data(), n, w);
-            fetch::mixSse2(sse.data(), a.data(), b.data(), n, w);
             EXPECT_EQ(got, want) << n << " pixels, weight " << w;
-            EXPECT_EQ(sse, want) << n << " pixels, weight " << w << " (SSE2)";
         }
 }
 
@@ -452,6 +452,19 @@ TEST(Compositor, AFrameDrawnAgainFromItsLogIsTheSameFrame) {
     const bool cut = std::any_of(log.begin(), log.end(), [](const CanvasOp& op) { return op.clip.x0 > 0; });
     EXPECT_TRUE(cut) << "no draw was clipped to the screen";
     EXPECT_EQ(std::memcmp(first->pixels, again->pixels, static_cast<std::size_t>(first->pitch) * 320), 0);
+
+    // Noted without drawing: the same draws, and not a pixel touched.
+    std::vector<CanvasOp> noted;
+    SDL_FillRect(again, nullptr, 0xffff00ffu);
+    {
+        Canvas onlyNoting = Canvas::of(again);
+        onlyNoting.setDrawLog(&noted, false);
+        engine::detail::composeFrame(onlyNoting, first, engine::detail::Runtime::get(),
+                                     engine::detail::Viewport::fit(again->w, again->h), true);
+    }
+    EXPECT_EQ(noted.size(), log.size());
+    const auto* px = static_cast<const std::uint32_t*>(again->pixels);
+    EXPECT_TRUE(std::all_of(px, px + (again->pitch / 4) * again->h, [](std::uint32_t p) { return p == 0xffff00ffu; }));
     engine::detail::dropRendererCache(first);
     SDL_FreeSurface(first);
     SDL_FreeSurface(again);

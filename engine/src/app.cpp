@@ -309,11 +309,15 @@ bool drawsOnGpu(SDL_Renderer* renderer) {
 class WindowScreen {
 public:
     explicit WindowScreen(SDL_Window* window) : window_(window) {
-        // SDL's first working renderer, accelerated ones first, unless SDL_RENDER_DRIVER names one.
-        renderer_ = SDL_CreateRenderer(window, -1, 0);
-        if (renderer_ && drawsOnGpu(renderer_)) return;
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+        // SDL's first working renderer, accelerated ones first, unless SDL_RENDER_DRIVER names one;
+        // where the display server shows there is no graphics processor, none is tried.
+        if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || mayDrawOnGpu(window)) {
+            renderer_ = SDL_CreateRenderer(window, -1, 0);
+            if (renderer_ && drawsOnGpu(renderer_)) return;
+            if (renderer_) SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        // Else SDL would make the window's surface an OpenGL texture, paying for the context after all.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     ~WindowScreen() {
@@ -415,7 +419,10 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
     Runtime& rt = *session->runtime;
 
     const double framePeriod = 1000.0 / kFramesPerSecond;
-    auto startTime = std::chrono::steady_clock::now();
+    // The first frame is due at once: the window shows the game without waiting a frame period.
+    auto startTime = std::chrono::steady_clock::now() -
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double, std::milli>(framePeriod));
     bool running = true;
     long long framesDrawn = 0;
     bool mouseDown = false;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -382,10 +383,19 @@ private:
 
 int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const AppInfo& info,
               const std::function<std::unique_ptr<Game>()>& makeGame) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // The window takes no typed text, so X's input method need not read the
+    // locale's compose table (a good part of SDL_Init). The variable is gone
+    // again before the font lookup's thread reads the environment, and
+    // programs the game opens (a browser) keep the user's compose keys.
+    const bool composeTable = std::getenv("XCOMPOSEFILE") == nullptr;
+    if (composeTable) ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (composeTable) ::unsetenv("XCOMPOSEFILE");
+    if (started != 0) {
         std::fprintf(stderr, "cannot start SDL: %s%s\n", SDL_GetError(), kTryHeadless);
         return 1;
     }
+    findFontAhead();
     if (const char* driver = SDL_GetCurrentVideoDriver(); showsNothing(driver)) {
         std::fprintf(stderr, "no display to show the window on (SDL found only its \"%s\" video driver)%s\n", driver,
                      kTryHeadless);

@@ -260,6 +260,9 @@ void dropRendererCache(const void* owner);
 
 // Text measuring and drawing through the system font.
 struct FontLibrary;
+// Starts looking up the system font on a thread of its own (fontconfig reads
+// its whole cache), so the lookup overlaps the game's start-up.
+void findFontAhead();
 bool measureText(const std::string& text, float size, bool wrapped, float wrapWidth, float& w, float& h);
 TextLayout layOut(const std::string& text, float size, bool wrapped, float wrapWidth, float lineSpacing);
 

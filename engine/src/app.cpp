@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app_internal.h"
+#include "audio_internal.h"
 #include "compositor.h"
 #include "runtime.h"
 
@@ -421,6 +422,8 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
     }
 
     Runtime::Options o = opts;
+    // The audio device and the decoding of sounds wait until the first frame is shown.
+    o.holdAudio = true;
     {
         SDL_DisplayMode mode;
         if (o.device.pixelHeight == o.windowH && SDL_GetDesktopDisplayMode(0, &mode) == 0) o.device.pixelHeight = mode.h;
@@ -437,6 +440,7 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
     long long framesDrawn = 0;
     bool mouseDown = false;
     bool suspended = false;
+    bool audioReleased = false;
     while (running) {
         SDL_Event ev;
         int ww = 0, wh = 0;
@@ -525,6 +529,10 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
         if (steps > 0 && !unseen) {
             screen->draw(rt, vp);
             if (quitAfterFrames > 0 && ++framesDrawn >= quitAfterFrames) break;
+        }
+        if (steps > 0 && !audioReleased) {
+            releaseAudio(rt);
+            audioReleased = true;
         }
         const double next = static_cast<double>(rt.frame + 1) * framePeriod;
         const double now =

@@ -150,6 +150,9 @@ public:
         std::uint32_t seed = 1;
         DeviceInfo device;
         int windowW = 960, windowH = 640;
+        // No audio device and no decoding until releaseAudio: the window opens
+        // them once its first frame is shown.
+        bool holdAudio = false;
     };
 
     explicit Runtime(Options opts);

@@ -61,15 +61,19 @@ private:
     std::vector<Sample>& samples_;
 };
 
+// The window on SDL's offscreen video driver, drawn in software all the way:
+// the offscreen driver's OpenGL is a JIT that deadlocks under the sanitizers' unwinder.
+void useOffscreenWindow() {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
 }  // namespace
 
 TEST(Window, AHiddenWindowDrawsNothingWhileTheClockGoesOn) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Drawn in software all the way to the window: the offscreen driver's
-    // OpenGL is a JIT that deadlocks under the sanitizers' unwinder.
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
-    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    useOffscreenWindow();
     const fs::path dir = fs::temp_directory_path() / ("engine-window-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::vector<std::string> args = {"windowtest", "--store", dir.string(), "--assets", dir.string(), "--language", "en"};
@@ -114,9 +118,7 @@ private:
 // The compose table is skipped only while SDL starts: a browser the game
 // opens later gets the user's setting, or none.
 TEST(Window, ProgramsTheGameOpensKeepTheUsersComposeFile) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    useOffscreenWindow();
     const fs::path dir = fs::temp_directory_path() / ("engine-compose-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::vector<std::optional<std::string>> cases = {std::nullopt, "/home/me/.XCompose"};

@@ -260,7 +260,10 @@ public:
     }
 
     void shutdown() {
+        // What waited for decoding stays silent, with the silent length.
         held_ = false;
+        for (const auto& weak : awaiting_)
+            if (auto d = weak.lock()) d->awaitsDecoding = false;
         awaiting_.clear();
         // Callbacks are dropped: at teardown the scenes that own them are gone.
         for (int c = 1; c <= kChannelCount; ++c) {
@@ -301,6 +304,7 @@ private:
     };
 
     static bool valid(int c) { return c >= 1 && c <= kChannelCount; }
+    static int toMixer(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
 
     void startMixing(int c, Play& p) {
         if (rt_.opts.headless || !p.data->chunk || !device_->open) return;
@@ -329,7 +333,6 @@ private:
             device_->holders.push_back(&d);
         }
     }
-    static int toMixer(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
 
     int lowestIdle() const {
         for (int c = reserved_ + 1; c <= kChannelCount; ++c)

@@ -613,6 +613,16 @@ TEST_F(HeldAudio, APlayWhoseEndPassedWhileHeldEndsOnTheNextFrame) {
     EXPECT_TRUE(calls.done[0].completed);
 }
 
+TEST_F(HeldAudio, ASoundStillHeldAtShutdownIsSilentForOneSecond) {
+    const Sound s = engine::loadSound("sounds/half.wav");
+    engine::detail::shutdownAudio(rt());
+    const int ch = engine::play(s);
+    frames(29);  // 966.7 ms
+    EXPECT_TRUE(engine::isChannelPlaying(ch));
+    frames(1);
+    EXPECT_FALSE(engine::isChannelPlaying(ch));
+}
+
 TEST_F(HeldAudio, SoundsLoadedWhileHeldPlayTheirLengthAfterwards) {
     const Sound loops = engine::loadSound("sounds/half.wav");
     Sound dropped = engine::loadSound("sounds/half.wav");

@@ -185,10 +185,12 @@ double idleShare(const std::vector<std::string>& args, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
     const long long c1 = cpuTicks(pid);
     const double wall = wallMs() - t0;
-    kill(pid, SIGTERM);
+    // A program that already quit (no window, say) took no time, which is no figure.
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (c0 < 0 || c1 < 0) return -1;
+    const bool running = waitpid(pid, &status, WNOHANG) == 0;
+    kill(pid, SIGTERM);
+    if (running) waitpid(pid, &status, 0);
+    if (!running || c0 < 0 || c1 < 0) return -1;
     return static_cast<double>(c1 - c0) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall * 100;
 }
 

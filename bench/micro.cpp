@@ -51,6 +51,32 @@ void FrameUpdateAndDraw(benchmark::State& state) {
 }
 BENCHMARK(FrameUpdateAndDraw)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
+// The compositor's cases of `engine_speed draw`: art pixels a point, particles
+// times 300, turning and growing (1) or not (0); update and draw.
+void CompositorFrame(benchmark::State& state) {
+    const bench::ArtFolder folder(static_cast<int>(state.range(0)));
+    engine::testing::HeadlessEngine eng{engine::testing::Options{{}, folder.path(), 1}};
+    auto& rt = engine::detail::Runtime::get();
+    bench::registerFrameScene(static_cast<int>(state.range(1)), state.range(2) != 0);
+    engine::gotoScene("frame");
+    bench::CompositorScreen screen;
+    for (int i = 0; i < 90; ++i) {
+        eng.frames(1);
+        screen.drawStage(rt);
+    }
+    for (auto _ : state) {
+        eng.frames(1);
+        screen.drawStage(rt);
+    }
+}
+BENCHMARK(CompositorFrame)
+    ->Args({2, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({2, 1, 1})
+    ->Args({2, 10, 0})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
 void FrameRawSdl(benchmark::State& state) {
     FrameFixture f;
     bench::RawDrawing raw(f.screen.renderer(), art().path(), {});

@@ -1,9 +1,10 @@
 // The engine's speed report: every figure the engine must meet, measured on
 // this machine and set against its limit. Exits 1 when a limit is missed.
 //   engine_speed                 everything
-//   engine_speed frame memory    only those (startup headless frame draw title store memory)
+//   engine_speed frame memory    only those (startup headless frame draw present title store memory)
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <set>
 #include <signal.h>
 #include <sstream>
@@ -205,7 +207,7 @@ void headlessRun(const fs::path& art) {
 // ------------------------------------------------------------------ the compositor
 
 // One busy frame drawn by the engine's compositor and by SDL's software
-// renderer, in turns, on the same scene: medians of update + draw, CPU.
+// renderer, on the same scene: medians of update + draw, CPU.
 struct DrawCase {
     const char* what;
     int pixelsPerPoint;  // of the art
@@ -214,32 +216,90 @@ struct DrawCase {
     double limit;  // ms
 };
 
-void drawCase(const DrawCase& c) {
-    const bench::ArtFolder art(c.pixelsPerPoint);
+// Each drawer plays the scene from its start on its own, in a process of its
+// own, as a game draws with one of them: drawn in turns, or after another
+// case in the same process, each would find the caches and the heap as the
+// other left them. The engine's clock and random numbers are the same in
+// both runs, so the frames are the same.
+constexpr int kDrawWarmUp = 90, kDrawFrames = 400, kDrawW = 960, kDrawH = 640;
+
+struct DrawRun {
+    bool done = false;
+    double times[kDrawFrames];
+    double particles[kDrawFrames];
+    std::uint32_t last[kDrawW * kDrawH];  // the last frame drawn, to compare
+};
+
+void drawRunHere(const DrawCase& c, const bench::ArtFolder& art, bool compositor, DrawRun& out) {
     engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art.path(), 1});
     auto& rt = engine::detail::Runtime::get();
     bench::registerFrameScene(c.particleFactor, c.lively);
     engine::gotoScene("frame");
-    bench::CompositorScreen ours;
-    bench::SoftwareScreen sdl;
-    for (int i = 0; i < 90; ++i) {  // caches filled, emitters in their steady state
+    std::optional<bench::CompositorScreen> ours;
+    std::optional<bench::SoftwareScreen> sdl;
+    compositor ? (void)ours.emplace(kDrawW, kDrawH) : (void)sdl.emplace(kDrawW, kDrawH);
+    auto draw = [&] { compositor ? ours->drawStage(rt) : sdl->drawStage(rt); };
+    for (int i = 0; i < kDrawWarmUp; ++i) {  // caches filled, emitters in their steady state
         eng.frames(1);
-        ours.drawStage(rt);
-        sdl.drawStage(rt);
+        draw();
     }
-    std::vector<double> own, theirs, particles;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < kDrawFrames; ++i) {
         const double c0 = cpuMs();
         eng.frames(1);
-        const double c1 = cpuMs();
-        ours.drawStage(rt);
-        const double c2 = cpuMs();
-        sdl.drawStage(rt);
-        const double c3 = cpuMs();
-        own.push_back(c2 - c0);
-        theirs.push_back(c3 - c2 + (c1 - c0));
-        particles.push_back(engine::particles::liveParticles());
+        draw();
+        out.times[i] = cpuMs() - c0;
+        out.particles[i] = engine::particles::liveParticles();
     }
+    SDL_Surface* drawn = compositor ? ours->surface() : sdl->surface();
+    SDL_LockSurface(drawn);
+    for (int y = 0; y < kDrawH; ++y)
+        std::memcpy(out.last + y * kDrawW, static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch, kDrawW * 4);
+    SDL_UnlockSurface(drawn);
+    out.done = true;
+}
+
+// One drawer's run in a child process, its figures passed back in shared memory.
+struct DrawRunShared {
+    DrawRun* run = nullptr;
+    DrawRunShared() {
+        void* p = mmap(nullptr, sizeof(DrawRun), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) run = new (p) DrawRun;
+    }
+    ~DrawRunShared() {
+        if (run) munmap(run, sizeof(DrawRun));
+    }
+    DrawRunShared(const DrawRunShared&) = delete;
+    DrawRunShared& operator=(const DrawRunShared&) = delete;
+};
+
+bool drawRun(const DrawCase& c, const bench::ArtFolder& art, bool compositor, DrawRunShared& shared) {
+    if (!shared.run) return false;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        drawRunHere(c, art, compositor, *shared.run);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && shared.run->done;
+}
+
+void drawCase(const DrawCase& c) {
+    const bench::ArtFolder art(c.pixelsPerPoint);
+    DrawRunShared ownRun, theirRun;
+    if (!drawRun(c, art, true, ownRun) || !drawRun(c, art, false, theirRun)) {
+        row(c.what, "failed", "", false);
+        return;
+    }
+    const std::vector<double> own(ownRun.run->times, ownRun.run->times + kDrawFrames),
+        theirs(theirRun.run->times, theirRun.run->times + kDrawFrames),
+        particles(ownRun.run->particles, ownRun.run->particles + kDrawFrames);
+    auto surfaceOf = [](DrawRun& r) {
+        return bench::SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(r.last, kDrawW, kDrawH, 32, kDrawW * 4, SDL_PIXELFORMAT_ARGB8888));
+    };
+    const bench::SurfacePtr ours = surfaceOf(*ownRun.run), sdl = surfaceOf(*theirRun.run);
     const double o = statsOf(own).median, t = statsOf(theirs).median;
     char label[160];
     std::snprintf(label, sizeof label, "%s", c.what);
@@ -251,7 +311,7 @@ void drawCase(const DrawCase& c) {
     note("  the same with SDL's software renderer", b);
     std::snprintf(b, sizeof b, "%.0f", statsOf(particles).median);
     note("  live particles", b);
-    std::snprintf(b, sizeof b, "%.3f %%", bench::differingPixels(ours.surface(), sdl.surface()) * 100);
+    std::snprintf(b, sizeof b, "%.3f %%", bench::differingPixels(ours.get(), sdl.get()) * 100);
     note("  pixels that differ at all from SDL's picture", b);
 }
 
@@ -267,6 +327,100 @@ void compositorCost() {
     for (const auto& c : cases) drawCase(c);
 }
 
+// A display for the window figures: the one DISPLAY names, else a virtual X
+// server of our own for as long as this lives.
+class WindowDisplay {
+public:
+    WindowDisplay() {
+        std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        if (display.empty()) {
+            display = ":" + std::to_string(200 + getpid() % 500);
+            const std::vector<std::string> args{"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            if (posix_spawnp(&xvfb_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) return;
+            usleep(700 * 1000);
+        }
+        setenv("DISPLAY", display.c_str(), 1);
+        ok_ = true;
+    }
+    ~WindowDisplay() {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+            unsetenv("DISPLAY");
+        }
+    }
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    pid_t xvfb_ = 0;
+    bool ok_ = false;
+};
+
+// The benchmark frame as a window without a GPU shows it: the compositor
+// draws what changed since the last frame into the window's surface, and
+// only that is presented. CPU of update, draw and present.
+void presentedFrame() {
+    std::printf("The benchmark frame drawn and presented in a 960 x 640 window without a GPU\n");
+    WindowDisplay display;
+    if (!display.ok()) {
+        note("  (no display and no Xvfb)", "-");
+        return;
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        note("  (no window)", SDL_GetError());
+        return;
+    }
+    {
+        const bench::ArtFolder art(2);
+        engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art.path(), 1});
+        auto& rt = engine::detail::Runtime::get();
+        bench::registerFrameScene();
+        engine::gotoScene("frame");
+        SDL_Window* window = SDL_CreateWindow("benchmark frame", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 960, 640, 0);
+        SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+        if (!surface || (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888)) {
+            note("  (no 32-bit window surface)", SDL_GetError());
+        } else {
+            const engine::detail::Viewport vp = engine::detail::Viewport::fit(surface->w, surface->h);
+            std::vector<double> times;
+            std::vector<double> share;
+            for (int i = 0; i < 490; ++i) {
+                const double c0 = cpuMs();
+                eng.frames(1);
+                SDL_LockSurface(surface);
+                engine::detail::Canvas canvas = engine::detail::Canvas::of(surface);
+                const engine::detail::PixelRect r = engine::detail::composeFrame(canvas, window, rt, vp, false);
+                SDL_UnlockSurface(surface);
+                if (!r.empty()) {
+                    const SDL_Rect changed{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+                    SDL_UpdateWindowSurfaceRects(window, &changed, 1);
+                }
+                SDL_Event ev;
+                while (SDL_PollEvent(&ev)) {
+                }
+                if (i >= 90) {
+                    times.push_back(cpuMs() - c0);
+                    share.push_back(static_cast<double>(r.empty() ? 0 : (r.x1 - r.x0) * (r.y1 - r.y0)) / (960.0 * 640.0) * 100);
+                }
+            }
+            const double t = statsOf(times).median;
+            row("update, draw what changed and present, CPU (median)", ms(t), "<= 1.2 ms", t <= 1.2);
+            char b[32];
+            std::snprintf(b, sizeof b, "%.0f %%", statsOf(share).median);
+            note("  share of the window drawn again (median)", b);
+        }
+        engine::detail::dropRendererCache(window);
+        if (window) SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // The title screen left waiting in a window on a display without a graphics
 // processor (a virtual X server when there is no display): its share of one core.
 void titleIdle(const std::string& game) {
@@ -276,21 +430,11 @@ void titleIdle(const std::string& game) {
         return;
     }
     bench::TempFolder store("talvex-bench-title");
-    pid_t xvfb = 0;
-    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    if (display.empty()) {
-        display = ":" + std::to_string(200 + getpid() % 500);
-        const std::vector<std::string> args{"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawnp(&xvfb, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
-            note("  (no display and no Xvfb)", "-");
-            return;
-        }
-        usleep(700 * 1000);
+    WindowDisplay display;
+    if (!display.ok()) {
+        note("  (no display and no Xvfb)", "-");
+        return;
     }
-    setenv("DISPLAY", display.c_str(), 1);
     const std::vector<std::string> args{game, "--store", store.path().string()};
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -317,15 +461,13 @@ void titleIdle(const std::string& game) {
         const double w0 = wallMs();
         sleep(5);
         const double share = static_cast<double>(ticks() - t0) / static_cast<double>(sysconf(_SC_CLK_TCK)) / ((wallMs() - w0) / 1000) * 100;
+        // A game that has already quit (no window) took no time, which is no figure.
+        const bool running = waitpid(pid, nullptr, WNOHANG) == 0;
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
         char b[32];
         std::snprintf(b, sizeof b, "%.1f %%", share);
-        row("share of one core", b, "<= 5 %", share <= 5);
-    }
-    if (xvfb) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
+        row("share of one core", running ? b : "failed: the game quit", "<= 5 %", running && share <= 5);
     }
 }
 
@@ -521,6 +663,7 @@ int main(int argc, char** argv) {
     if (wanted("headless")) headlessRun(art.path());
     if (wanted("frame")) frameCost(art.path());
     if (wanted("draw")) compositorCost();
+    if (wanted("present")) presentedFrame();
     if (wanted("title")) titleIdle(game);
     if (wanted("store")) storeSave();
     if (wanted("memory")) memory(art.path());

@@ -20,44 +20,7 @@ inline std::uint32_t div255(std::uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
-// Between two premultiplied pixels, `w` of 256 of the way from a to b.
-inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    const std::uint32_t rb = ((((a & 0xff00ffu) * (256 - w)) + ((b & 0xff00ffu) * w)) >> 8) & 0xff00ffu;
-    const std::uint32_t ag = ((((a >> 8) & 0xff00ffu) * (256 - w)) + (((b >> 8) & 0xff00ffu) * w)) & 0xff00ff00u;
-    return rb | ag;
-}
-
-// Row a mixed with row b, `w` of 256 of the way to b, pixel by pixel, as lerp() does.
-void mixRows(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w) {
-    const __m128i zero = _mm_setzero_si128(), wb = _mm_set1_epi16(static_cast<short>(w)),
-                  wa = _mm_set1_epi16(static_cast<short>(256 - w));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        const __m128i lo = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)), 8);
-        const __m128i hi = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa), _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-    }
-    for (; i < n; ++i) out[i] = lerp(a[i], b[i], w);
-}
-
 std::uint16_t factor(float v) { return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 256.0f)); }
-
-// Where a filtered sample at source position `p` (in 1/256 pixel, centres on
-// whole numbers) reads in a line of `n` pixels: first pixel and weight of the next.
-struct Tap {
-    int i0, i1;
-    std::uint32_t w;
-};
-inline Tap tapAt(int p, int n) {
-    if (p <= 0) return {0, 0, 0};
-    const int i = p >> 8;
-    if (i >= n - 1) return {n - 1, n - 1, 0};
-    return {i, i + 1, static_cast<std::uint32_t>(p & 0xff)};
-}
 
 }  // namespace
 
@@ -102,7 +65,13 @@ std::shared_ptr<const PmImage> premultiply(SDL_Surface* s) {
 Canvas Canvas::of(SDL_Surface* s) { return Canvas(static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4); }
 
 void Canvas::fill(std::uint32_t argb) {
-    for (int y = clip_.y0; y < clip_.y1; ++y) std::fill(row(y) + clip_.x0, row(y) + clip_.x1, argb);
+    const __m128i four = _mm_set1_epi32(static_cast<int>(argb));
+    for (int y = clip_.y0; y < clip_.y1; ++y) {
+        std::uint32_t* p = row(y) + clip_.x0;
+        std::uint32_t* const end = row(y) + clip_.x1;
+        for (; p + 4 <= end; p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+        for (; p < end; ++p) *p = argb;
+    }
 }
 
 void Canvas::setLimit(const PixelRect& r) {
@@ -160,30 +129,34 @@ void Canvas::drawStraight(const PmImage& img, float x, float y, float w, float h
 
 void Canvas::stretchRows(const PmImage& img, const PixelRect& r, float sx0, float sy0, float du, float dv, Modulate m,
                          bool additive) {
-    const int n = r.x1 - r.x0;
-    if (columns_.size() < static_cast<std::size_t>(n)) columns_.resize(static_cast<std::size_t>(n));
-    if (fetched_.size() < static_cast<std::size_t>(n)) fetched_.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const Tap t = tapAt(static_cast<int>(std::floor((sx0 + du * static_cast<float>(i)) * 256.0f)), img.w);
-        columns_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t.i0) << 16 | static_cast<std::uint32_t>(t.i1 - t.i0) << 8 | t.w;
-    }
-    const std::uint32_t* cols = columns_.data();
-    std::uint32_t* out = fetched_.data();
-    const int first = static_cast<int>(cols[0] >> 16), last = static_cast<int>(cols[n - 1] >> 16) + 2 > img.w ? img.w : static_cast<int>(cols[n - 1] >> 16) + 2;
-    if (mixed_.size() < static_cast<std::size_t>(img.w)) mixed_.resize(static_cast<std::size_t>(img.w));
+    const std::size_t n = static_cast<std::size_t>(r.x1 - r.x0);
+    if (columns_.size() < n) columns_.resize(n);
+    if (fetched_.size() < n) fetched_.resize(n);
+    if (sampledRows_.size() < 2 * n) sampledRows_.resize(2 * n);
+    for (std::size_t i = 0; i < n; ++i)
+        columns_[i] = fetch::columnTap(fetch::position256(sx0 + du * static_cast<float>(i)), img.w);
+    // Each source row is sampled across once and kept while the rows drawn
+    // from it last: a picture drawn twice its height samples every row once.
+    std::uint32_t* held[2] = {sampledRows_.data(), sampledRows_.data() + n};
+    int heldRow[2] = {-1, -1};
+    auto sampled = [&](int want, int keep) {
+        for (int k = 0; k < 2; ++k)
+            if (heldRow[k] == want) return held[k];
+        const int k = heldRow[0] == keep ? 1 : 0;
+        fetch_.columns(held[k], img.row(want), columns_.data(), static_cast<int>(n), img.w);
+        heldRow[k] = want;
+        return held[k];
+    };
     for (int yy = r.y0; yy < r.y1; ++yy) {
-        const Tap ty = tapAt(static_cast<int>(std::floor((sy0 + dv * static_cast<float>(yy - r.y0)) * 256.0f)), img.h);
-        const std::uint32_t* line = img.row(ty.i0);
-        if (ty.w != 0) {
-            // The two source rows mixed once over the columns this draw reads, then mixed across.
-            mixRows(mixed_.data() + first, img.row(ty.i0) + first, img.row(ty.i1) + first, last - first, ty.w);
-            line = mixed_.data();
+        const std::uint32_t tap = fetch::columnTap(fetch::position256(sy0 + dv * static_cast<float>(yy - r.y0)), img.h);
+        const int y0 = static_cast<int>(tap >> 16), y1 = y0 + static_cast<int>((tap >> 8) & 1);
+        const std::uint32_t weight = tap & 0xff;
+        const std::uint32_t* line = sampled(y0, y1);
+        if (weight != 0) {
+            fetch_.mix(fetched_.data(), line, sampled(y1, y0), static_cast<int>(n), weight);
+            line = fetched_.data();
         }
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t c = cols[i], x0 = c >> 16;
-            out[i] = lerp(line[x0], line[x0 + ((c >> 8) & 1)], c & 0xff);
-        }
-        kernel_(row(yy) + r.x0, out, n, m, additive);
+        kernel_(row(yy) + r.x0, line, static_cast<int>(n), m, additive);
     }
 }
 
@@ -209,38 +182,45 @@ void Canvas::drawTransformed(const PmImage& img, const Affine& toCanvas, Modulat
     if (r.empty()) return;
     if (fetched_.size() < static_cast<std::size_t>(r.x1 - r.x0)) fetched_.resize(static_cast<std::size_t>(r.x1 - r.x0));
     std::uint32_t* out = fetched_.data();
+    // Where along a row `start + step * x` lies in [0, limit): the bounds
+    // come from one multiplication each, the reciprocal taken once a draw.
+    struct Span {
+        float step, reciprocal, limit;
+        explicit Span(float s, float l) : step(s), reciprocal(std::fabs(s) < 1e-9f ? 0 : 1 / s), limit(l) {}
+        void narrow(float start, float& lo, float& hi) const {
+            if (reciprocal == 0) {
+                if (start < 0 || start >= limit) hi = lo;
+                return;
+            }
+            float a = -start * reciprocal, b = (limit - start) * reciprocal;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        }
+    };
+    const Span alongU(inv.a, fw), alongV(inv.b, fh);
+    // Fixed point, 1/65536 pixel, centres on whole numbers; a row lies inside
+    // the picture, so its positions stay far inside 32 bits.
+    auto fixed = [](float f) {
+        return _mm_cvtsd_si32(_mm_set_sd(std::clamp(static_cast<double>(f), -30000.0, 30000.0) * 65536.0));
+    };
+    auto ceilOf = [](float f) {
+        const int i = static_cast<int>(f);
+        return i + (static_cast<float>(i) < f ? 1 : 0);
+    };
+    const std::int32_t su = fixed(inv.a), sv = fixed(inv.b);
     for (int yy = r.y0; yy < r.y1; ++yy) {
         // u(x) = u0 + inv.a * x and v(x) = v0 + inv.b * x at the centre of pixel x of this row.
         const float cy = static_cast<float>(yy) + 0.5f;
         const float u0 = inv.a * 0.5f + inv.c * cy + inv.tx, v0 = inv.b * 0.5f + inv.d * cy + inv.ty;
         float lo = static_cast<float>(r.x0), hi = static_cast<float>(r.x1);
-        auto within = [&](float start, float step, float limit) {
-            // start + step * x in [0, limit)
-            if (std::fabs(step) < 1e-9f) {
-                if (start < 0 || start >= limit) hi = lo;
-                return;
-            }
-            float a = (0 - start) / step, b = (limit - start) / step;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, a);
-            hi = std::min(hi, b);
-        };
-        within(u0, inv.a, fw);
-        within(v0, inv.b, fh);
-        const int xs = std::max(r.x0, static_cast<int>(std::ceil(lo))), xe = std::min(r.x1, static_cast<int>(std::ceil(hi)));
+        alongU.narrow(u0, lo, hi);
+        alongV.narrow(v0, lo, hi);
+        if (hi <= lo) continue;
+        const int xs = std::max(r.x0, ceilOf(lo)), xe = std::min(r.x1, ceilOf(hi));
         if (xe <= xs) continue;
-        // Fixed point, 1/65536 pixel, centres on whole numbers; the taps take 1/256.
-        auto fixed = [](float f) { return static_cast<std::int64_t>(std::llround(static_cast<double>(f) * 65536.0)); };
-        std::int64_t u = fixed(u0 + inv.a * static_cast<float>(xs) - 0.5f), v = fixed(v0 + inv.b * static_cast<float>(xs) - 0.5f);
-        const std::int64_t su = fixed(inv.a), sv = fixed(inv.b);
-        for (int x = xs; x < xe; ++x) {
-            const Tap tu = tapAt(static_cast<int>(u >> 8), img.w), tv = tapAt(static_cast<int>(v >> 8), img.h);
-            const std::uint32_t* r0 = img.row(tv.i0);
-            const std::uint32_t* r1 = img.row(tv.i1);
-            out[x - xs] = lerp(lerp(r0[tu.i0], r0[tu.i1], tu.w), lerp(r1[tu.i0], r1[tu.i1], tu.w), tv.w);
-            u += su;
-            v += sv;
-        }
+        const float x = static_cast<float>(xs);
+        fetch_.turned(out, img, fixed(u0 + inv.a * x - 0.5f), fixed(v0 + inv.b * x - 0.5f), su, sv, xe - xs);
         kernel_(row(yy) + xs, out, xe - xs, m, additive);
     }
 }

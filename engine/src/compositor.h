@@ -48,6 +48,48 @@ bool haveAvx2();
 SpanKernel best();
 }  // namespace kernels
 
+// Filtered sampling of a picture's pixels, in a plain form and an AVX2 form
+// that give the same bytes. Positions are fixed point with centres on whole
+// numbers; a sample between pixels mixes its two (or four) neighbours, and
+// one past the edge takes the edge pixel.
+namespace fetch {
+// One tap of a stretched row or column at `p` (1/256 pixel,
+// centres on whole numbers): first pixel << 16 | (0 or 1 to the second) << 8
+// | the second's weight of 256. Before the first centre or past the last it
+// takes the edge pixel.
+inline std::uint32_t columnTap(int p, int width) {
+    if (p <= 0) return 0;
+    const int i = p >> 8;
+    if (i >= width - 1) return static_cast<std::uint32_t>(width - 1) << 16;
+    return static_cast<std::uint32_t>(i) << 16 | 1u << 8 | static_cast<std::uint32_t>(p & 0xff);
+}
+// floor(f * 256) for the positions of a draw (far inside an int).
+inline int position256(float f) {
+    const float scaled = f * 256.0f;
+    const int i = static_cast<int>(scaled);
+    return i - (static_cast<float>(i) > scaled ? 1 : 0);
+}
+// `n` pixels of `line` (`width` pixels long) sampled at the taps `cols`.
+void columnsScalar(std::uint32_t* out, const std::uint32_t* line, const std::uint32_t* cols, int n, int width);
+void columnsAvx2(std::uint32_t* out, const std::uint32_t* line, const std::uint32_t* cols, int n, int width);
+// `n` pixels along a line through `img`, starting at (u, v) and stepping
+// (su, sv), all in 1/65536 pixel.
+void turnedScalar(std::uint32_t* out, const PmImage& img, std::int32_t u, std::int32_t v, std::int32_t su, std::int32_t sv, int n);
+void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t u, std::int32_t v, std::int32_t su, std::int32_t sv, int n);
+// Row a mixed with row b, `w` of 256 of the way to b.
+void mixScalar(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w);
+void mixAvx2(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w);
+
+// The forms this processor runs best.
+struct Fetchers {
+    void (*columns)(std::uint32_t*, const std::uint32_t*, const std::uint32_t*, int, int);
+    void (*turned)(std::uint32_t*, const PmImage&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, int);
+    void (*mix)(std::uint32_t*, const std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+};
+Fetchers best();
+Fetchers plain();
+}  // namespace fetch
+
 // Integer pixel rectangle, x0 <= x < x1.
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -96,8 +138,9 @@ public:
     // turned or mirrored, filtered.
     void drawTransformed(const PmImage& img, const Affine& toCanvas, Modulate m, bool additive);
 
-    // The kernel every draw goes through; tests set the scalar one.
+    // The kernel and fetchers every draw goes through; tests set the plain ones.
     void setKernel(SpanKernel k) { kernel_ = k; }
+    void setFetchers(fetch::Fetchers f) { fetch_ = f; }
 
     // Between these two, draws change no pixel: they only note what they
     // would draw, so that only what changed since the last frame is drawn.
@@ -115,10 +158,11 @@ private:
     PixelRect limit_{0, 0, w_, h_};
     PixelRect clip_{0, 0, w_, h_};
     SpanKernel kernel_ = kernels::best();
+    fetch::Fetchers fetch_ = fetch::best();
     // Row buffers reused from draw to draw, so drawing allocates only while they grow.
     std::vector<std::uint32_t> fetched_;
     std::vector<std::uint32_t> columns_;
-    std::vector<std::uint32_t> mixed_;
+    std::vector<std::uint32_t> sampledRows_;  // two source rows sampled across, for stretched draws
 };
 
 }  // namespace engine::detail

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "compositor.h"
+#include "compositor_simd.h"
 
 namespace engine::detail::kernels {
 
@@ -62,14 +63,15 @@ void composeSse2(std::uint32_t* dst, const std::uint32_t* src, int n, Modulate m
     // Four pixels at `sp` composed over four at `dp`.
     auto step = [&](const std::uint32_t* sp, std::uint32_t* dp) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+        // Clear pixels change nothing however they are composed.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) return;
         if (!additive && plain) {
-            // Clear or solid runs, as most of a cut-out picture is.
+            // Solid runs cover, as most of a cut-out picture does.
             const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(s, colourOnly), _mm_set1_epi32(-1)));
             if (opaque == 0xffff) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), s);
                 return;
             }
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) return;
         }
         __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
         if (!plain) {
@@ -100,8 +102,6 @@ void composeSse2(std::uint32_t* dst, const std::uint32_t* src, int n, Modulate m
     }
 }
 
-#define TALVEX_AVX2 __attribute__((target("avx2")))
-
 namespace {
 TALVEX_AVX2 inline __m256i scale256(__m256i v, __m256i mod) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v, mod), _mm256_set1_epi16(128)), 8);
@@ -111,47 +111,46 @@ TALVEX_AVX2 inline __m256i div256(__m256i v) {
     return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
 }
 TALVEX_AVX2 inline __m256i alphas256(__m256i v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xff), 0xff); }
-}  // namespace
 
-TALVEX_AVX2 void composeAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, Modulate m,
-                                                 bool additive) {
+// One form for each way of composing, so the loop tests nothing but its pixels.
+template <bool Additive, bool Plain>
+TALVEX_AVX2 void composeAvx2As(std::uint32_t* dst, const std::uint32_t* src, int n, __m256i mod) {
     const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
-    const short mb = static_cast<short>(m.b), mg = static_cast<short>(m.g), mr = static_cast<short>(m.r),
-                ma = static_cast<short>(m.a);
-    const __m256i mod = _mm256_setr_epi16(mb, mg, mr, ma, mb, mg, mr, ma, mb, mg, mr, ma, mb, mg, mr, ma);
     const __m256i colourOnly = _mm256_set1_epi32(0x00ffffff);
-    const bool plain = m.identity();
     // The last few pixels go through the same steps, loaded and stored under a mask.
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int i = 0; i < n; i += 8) {
         const bool whole = i + 8 <= n;
         const __m256i keep = whole ? _mm256_set1_epi32(-1) : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
         auto* sp = reinterpret_cast<const int*>(src + i);
+        const __m256i s = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp)) : _mm256_maskload_epi32(sp, keep);
+        // Clear pixels change nothing however they are composed, and most of a
+        // cut-out picture or a particle's corners are clear.
+        if (_mm256_testz_si256(s, s)) continue;
         auto store = [whole, keep](std::uint32_t* at, __m256i v) TALVEX_AVX2 {
             if (whole)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
             else
                 _mm256_maskstore_epi32(reinterpret_cast<int*>(at), keep, v);
         };
-        __m256i s = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp)) : _mm256_maskload_epi32(sp, keep);
-        if (!additive && plain) {
+        if constexpr (!Additive && Plain) {
+            // Solid runs cover.
             if (static_cast<unsigned>(_mm256_movemask_epi8(
                     _mm256_cmpeq_epi32(_mm256_or_si256(s, colourOnly), _mm256_set1_epi32(-1)))) == 0xffffffffu) {
                 store(dst + i, s);
                 continue;
             }
-            if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero))) == 0xffffffffu) continue;
         }
         // Unpacking and packing both work within 128-bit halves, so the pixel order survives.
         __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-        if (!plain) {
+        if constexpr (!Plain) {
             slo = scale256(slo, mod);
             shi = scale256(shi, mod);
         }
         const __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i))
                                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), keep);
         __m256i out;
-        if (additive) {
+        if constexpr (Additive) {
             out = _mm256_adds_epu8(d, _mm256_and_si256(_mm256_packus_epi16(slo, shi), colourOnly));
         } else {
             __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
@@ -161,6 +160,19 @@ TALVEX_AVX2 void composeAvx2(std::uint32_t* dst, const std::uint32_t* src, int n
         }
         store(dst + i, out);
     }
+}
+
+}  // namespace
+
+TALVEX_AVX2 void composeAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, Modulate m, bool additive) {
+    const short mb = static_cast<short>(m.b), mg = static_cast<short>(m.g), mr = static_cast<short>(m.r),
+                ma = static_cast<short>(m.a);
+    const __m256i mod = _mm256_setr_epi16(mb, mg, mr, ma, mb, mg, mr, ma, mb, mg, mr, ma, mb, mg, mr, ma);
+    const bool plain = m.identity();
+    if (additive)
+        plain ? composeAvx2As<true, true>(dst, src, n, mod) : composeAvx2As<true, false>(dst, src, n, mod);
+    else
+        plain ? composeAvx2As<false, true>(dst, src, n, mod) : composeAvx2As<false, false>(dst, src, n, mod);
 }
 
 bool haveAvx2() {

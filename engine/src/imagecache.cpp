@@ -2,7 +2,6 @@
 
 #include "imagecache.h"
 
-#include "picture_internal.h"
 #include "render_internal.h"
 
 namespace engine::detail {
@@ -26,10 +25,8 @@ std::unordered_set<std::string> shownArt(const Node& root) {
 
 void releaseArtNotShown(Runtime& rt) {
     // Headless runs decode nothing, and then the walk is all the cost.
-    if (!rt.stage || (picturesHeld() == 0 && rendererArtHeld() == 0)) return;
-    const auto shown = shownArt(*rt.stage);
-    keepPicturesOf(shown);
-    keepRendererArtOf(shown);
+    if (!rt.stage || rendererArtHeld() == 0) return;
+    keepRendererArtOf(shownArt(*rt.stage));
 }
 
 }  // namespace engine::detail

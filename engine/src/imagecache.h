@@ -1,10 +1,10 @@
 #pragma once
-// How long decoded art stays in memory: while something on stage shows it,
-// and within a byte budget. At the scene purge every picture that no live
-// object shows is released; beyond the budget the picture used longest ago
-// goes first, so one huge scene cannot hold every picture ever drawn. The
-// cache knows nothing of how a picture is held: its owner says what one
-// costs and how it is released.
+// How long art, held in the form a renderer draws it, stays in memory: while
+// something on stage shows it, and within a byte budget. At the scene purge
+// every picture that no live object shows is released; beyond the budget the
+// picture used longest ago goes first, so one huge scene cannot hold every
+// picture ever drawn. The cache knows nothing of how a picture is held: its
+// owner says what one costs and how it is released.
 
 #include <cstddef>
 #include <functional>
@@ -18,7 +18,7 @@
 
 namespace engine::detail {
 
-// Bytes of decoded art each cache keeps at most (about twenty full screens
+// Bytes of art each cache keeps at most (about twenty full screens
 // at twice the logical size).
 inline constexpr std::size_t kImageBudgetBytes = std::size_t{48} << 20;
 
@@ -98,7 +98,7 @@ private:
 // when next drawn.
 std::unordered_set<std::string> shownArt(const Node& root);
 
-// The scene purge: releases the decoded art and its textures that no live
+// The scene purge: releases the renderers' pictures of art that no live
 // object shows any more.
 void releaseArtNotShown(Runtime& rt);
 

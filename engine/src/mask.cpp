@@ -14,10 +14,10 @@ namespace engine::detail {
 
 namespace {
 
+// The brightness plane is all a mask keeps of its picture.
 std::shared_ptr<const MaskShape> readShape(const std::string& file) {
-    SDL_Surface* s = picture(file);
-    if (!s) return nullptr;
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* c = nullptr;
+    if (DecodedPicture s = decodePicture(file)) c = SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0);
     if (!c) return nullptr;
     auto shape = std::make_shared<MaskShape>();
     shape->w = c->w;

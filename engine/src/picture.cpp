@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "engine/app.h"
-#include "imagecache.h"
 #include "runtime.h"
 
 namespace engine::detail {
@@ -111,13 +110,10 @@ SDL_Surface* decode(const std::string& file, const std::filesystem::path& path) 
     return s;
 }
 
-// Shared by every renderer and the touch shapes of masks, by path; a file
-// that cannot be read is remembered as such while it is shown.
-ImageCache<SDL_Surface*>& cache() {
-    static ImageCache<SDL_Surface*> c([](SDL_Surface*& s) {
-        if (s) SDL_FreeSurface(s);
-    });
-    return c;
+std::size_t gDecodedBytes = 0;
+
+std::size_t bytesOf(const SDL_Surface* s) {
+    return static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
 }
 
 }  // namespace
@@ -131,26 +127,24 @@ std::optional<PictureHeader> readPictureHeader(SDL_RWops* rw) {
     return jpegHeader(in);
 }
 
-SDL_Surface* picture(const std::string& file) {
+void DecodedFree::operator()(SDL_Surface* s) const {
+    gDecodedBytes -= bytesOf(s);
+    SDL_FreeSurface(s);
+}
+
+DecodedPicture decodePicture(const std::string& file) {
     if (file.empty()) return nullptr;
     const auto path = assetPath(file);
     if (path.empty()) return nullptr;
-    const std::string key = path.string();
-    if (SDL_Surface** kept = cache().find(key)) return *kept;
     std::error_code ec;
     // Only a plain file: a pipe or a device in its place would block the read.
-    SDL_Surface* s = std::filesystem::is_regular_file(path, ec) ? decode(file, path) : nullptr;
-    const std::size_t bytes = s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
-    return cache().keep(key, s, bytes);
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    SDL_Surface* s = decode(file, path);
+    if (!s) return nullptr;
+    gDecodedBytes += bytesOf(s);
+    return DecodedPicture(s);
 }
 
-void keepPicturesOf(const std::unordered_set<std::string>& shown) {
-    std::unordered_set<std::string> paths;
-    for (const std::string& file : shown) paths.insert(assetPath(file).string());
-    cache().keepOnly([&](const std::string& path) { return paths.contains(path); });
-}
-
-std::size_t pictureBytes() { return cache().bytes(); }
-std::size_t picturesHeld() { return cache().size(); }
+std::size_t decodedPictureBytes() { return gDecodedBytes; }
 
 }  // namespace engine::detail

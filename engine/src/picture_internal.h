@@ -1,13 +1,14 @@
 #pragma once
-// Art files, decoded when first shown and kept while shown (see imagecache.h). Only PNG and JPEG pictures are
-// decoded, and only when their header claims a size that art can have, so a
-// damaged header never makes the decoder allocate gigabytes.
+// Art files, decoded when a renderer or a mask first needs them. Only PNG and
+// JPEG pictures are decoded, and only when their header claims a size that art
+// can have, so a damaged header never makes the decoder allocate gigabytes.
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 namespace engine::detail {
 
@@ -27,15 +28,19 @@ struct PictureHeader {
 // Leaves `rw` where it was.
 std::optional<PictureHeader> readPictureHeader(SDL_RWops* rw);
 
-// The decoded picture of an art file ("images/..."), or null when it is
-// missing or refused (a refused file logs one line). The cache owns it: it
-// stays valid until the next call, or until the scene purge if `file` is shown.
-SDL_Surface* picture(const std::string& file);
+// Frees a decoded picture and takes its bytes off decodedPictureBytes().
+struct DecodedFree {
+    void operator()(SDL_Surface* s) const;
+};
+using DecodedPicture = std::unique_ptr<SDL_Surface, DecodedFree>;
 
-// Releases the decoded pictures of every art file not in `shown`.
-void keepPicturesOf(const std::unordered_set<std::string>& shown);
-// Bytes of decoded pictures held now, and how many files (missing ones too).
-std::size_t pictureBytes();
-std::size_t picturesHeld();
+// The decoded picture of an art file ("images/..."), or null when it is
+// missing or refused (a refused file logs one line). Nothing keeps it: each
+// reader turns it into the one form it keeps (a texture, premultiplied
+// pixels, a mask's brightness) and lets it go, so shown art is held once.
+DecodedPicture decodePicture(const std::string& file);
+
+// Bytes of decoded pictures alive now; between two frames there are none.
+std::size_t decodedPictureBytes();
 
 }  // namespace engine::detail

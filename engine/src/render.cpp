@@ -63,8 +63,8 @@ constexpr int kMaxMaskLevels = 8;
 // What a masked picture was made from; it is made again only when this changes
 // (another picture, text or size, another mask, or the object moved under it).
 struct MaskedKey {
-    const void* source = nullptr;  // the decoded art, or null
-    unsigned version = 0;          // of the object drawn
+    std::uint64_t source = 0;  // the serial of the art's pixels, or 0
+    unsigned version = 0;      // of the object drawn
     int pw = 0, ph = 0;
     float rect[4] = {};
     int levels = 0;
@@ -92,24 +92,68 @@ struct MaskedTex {
     Tex tex;
 };
 
-// Multiplies the opacity of every pixel of `s` (ARGB8888, covering the local
-// rectangle `rect`) by the masks' brightness at that pixel's centre.
-void applyMasks(SDL_Surface* s, const float (&rect)[4], const MaskedKey& key, const MaskLevel* levels) {
-    const float du = (rect[2] - rect[0]) / static_cast<float>(s->w), dv = (rect[3] - rect[1]) / static_cast<float>(s->h);
-    std::vector<float> opacity(static_cast<std::size_t>(s->w));
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
+// Masked pictures are made here rather than by premultiply(): their serials
+// count down from the top, so they never meet the ones it counts up.
+std::uint64_t maskedPictureSerial() {
+    static std::uint64_t next = ~std::uint64_t{0};
+    return next--;
+}
+
+// `src` (covering the local rectangle `rect`) with each pixel faded by the
+// masks' brightness at its centre. Its pixels are premultiplied, so all four
+// channels fade alike.
+std::shared_ptr<const PmImage> applyMasks(const PmImage& src, const float (&rect)[4], const MaskedKey& key,
+                                          const MaskLevel* levels) {
+    auto out = std::make_shared<PmImage>();
+    out->w = src.w;
+    out->h = src.h;
+    out->serial = maskedPictureSerial();
+    out->px.resize(src.px.size());
+    const float du = (rect[2] - rect[0]) / static_cast<float>(src.w);
+    const float dv = (rect[3] - rect[1]) / static_cast<float>(src.h);
+    std::vector<float> opacity(static_cast<std::size_t>(src.w));
+    for (int y = 0; y < src.h; ++y) {
         std::fill(opacity.begin(), opacity.end(), 1.0f);
         const float ly = rect[1] + (static_cast<float>(y) + 0.5f) * dv;
         for (int i = 0; i < key.levels; ++i)
-            multiplyMaskRow(*levels[i].mask, key.toMask[i], rect[0] + 0.5f * du, ly, du, s->w, opacity.data());
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const Uint32 a = static_cast<Uint32>(static_cast<float>(row[x] >> 24) * opacity[static_cast<std::size_t>(x)] + 0.5f);
-            row[x] = (row[x] & 0x00ffffffu) | (std::min<Uint32>(a, 255) << 24);
+            multiplyMaskRow(*levels[i].mask, key.toMask[i], rect[0] + 0.5f * du, ly, du, src.w, opacity.data());
+        const std::uint32_t* in = src.row(y);
+        std::uint32_t* row = out->px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(src.w);
+        for (int x = 0; x < src.w; ++x) {
+            const float o = opacity[static_cast<std::size_t>(x)];
+            if (o >= 1 || o <= 0) {
+                row[x] = o >= 1 ? in[x] : 0;
+                continue;
+            }
+            std::uint32_t p = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                p |= static_cast<std::uint32_t>(static_cast<float>((in[x] >> shift) & 0xffu) * o + 0.5f) << shift;
+            row[x] = p;
         }
     }
-    SDL_UnlockSurface(s);
+    return out;
+}
+
+// Straight colour again, as SDL's renderers blend it.
+SDL_Surface* straightSurface(const PmImage& img) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.w, img.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < img.h; ++y) {
+        const std::uint32_t* in = img.row(y);
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < img.w; ++x) {
+            const std::uint32_t p = in[x], a = p >> 24;
+            if (a == 0 || a == 255) {
+                out[x] = a == 0 ? 0 : p;
+                continue;
+            }
+            auto straight = [&](int shift) {
+                return std::min<std::uint32_t>(255, (((p >> shift) & 0xffu) * 255 + a / 2) / a) << shift;
+            };
+            out[x] = (a << 24) | straight(16) | straight(8) | straight(0);
+        }
+    }
+    return s;
 }
 
 void destroyTex(Tex& t) {
@@ -120,8 +164,10 @@ void destroyTex(Tex& t) {
 
 // What a picture of art costs: the compositor's premultiplied pixels, or the
 // texture's (SDL keeps a software texture's pixels in memory, and a GPU
-// texture's memory counts as well).
-std::size_t texBytes(const Tex& t) { return static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4; }
+// texture's memory counts as well); nothing when it could not be made.
+std::size_t texBytes(const Tex& t) {
+    return t.ready() ? static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4 : 0;
+}
 
 std::string placeholderKey(const std::string& file, int pw, int ph) {
     return file + '\n' + std::to_string(pw) + 'x' + std::to_string(ph);
@@ -134,6 +180,9 @@ struct RendererCache {
     int lastW = 0, lastH = 0;
     ImageCache<Tex> images{destroyTex};        // by file
     ImageCache<Tex> placeholders{destroyTex};  // by file and pixel size
+    // By file, for SDL's renderers only: the pixels masked pictures of the
+    // art are made from, as SDL cannot give a texture's pixels back.
+    ImageCache<Tex> maskSources{destroyTex};
     std::map<std::tuple<std::string, int, unsigned, bool, int, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px, line skip
     std::unordered_map<const Node*, MaskedTex> masked;  // by the object drawn
     ~RendererCache() { clear(); }
@@ -155,6 +204,7 @@ struct RendererCache {
         masked.clear();
         images.clear();
         placeholders.clear();
+        maskSources.clear();
         for (auto& [k, t] : texts)
             if (t.tex) SDL_DestroyTexture(t.tex);
         texts.clear();
@@ -185,6 +235,23 @@ Tex upload(const Target& to, SDL_Surface* s) {
         if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
     }
     return t;
+}
+
+// Premultiplied pixels made ready for `to`: the compositor draws them as
+// they are, SDL's texture is made from their straight colour.
+Tex upload(const Target& to, std::shared_ptr<const PmImage> img) {
+    if (to.canvas) return Tex{nullptr, img, img->w, img->h};
+    SDL_Surface* s = straightSurface(*img);
+    Tex t = upload(to, s);
+    if (s) SDL_FreeSurface(s);
+    return t;
+}
+
+// The premultiplied pixels of a surface made for one picture, which then goes.
+std::shared_ptr<const PmImage> pixelsOf(SDL_Surface* made) {
+    auto img = premultiply(made);
+    if (made) SDL_FreeSurface(made);
+    return img;
 }
 
 // A flat colour from the file name, a thin border and the name in small type.
@@ -263,27 +330,44 @@ class StagePainter final : public Painter {
 public:
     StagePainter(const Target& to, const Viewport& vp) : to_(to), r_(to.renderer), vp_(vp), cache_(caches()[to.owner]) {}
 
-    // The texture for an image file, or null when the file is missing.
-    Tex* imageTexture(const std::string& file) {
-        Tex* t = cache_.images.find(file);
+    // What `cache` keeps under `key`, made by `make` when it keeps nothing;
+    // null when there is nothing to draw (a missing file stays remembered).
+    template <class Make>
+    static Tex* kept(ImageCache<Tex>& cache, const std::string& key, Make&& make) {
+        Tex* t = cache.find(key);
         if (!t) {
-            Tex made = upload(to_, picture(file));
+            Tex made = make();
             const std::size_t bytes = texBytes(made);
-            t = &cache_.images.keep(file, std::move(made), bytes);
+            t = &cache.keep(key, std::move(made), bytes);
         }
         return t->ready() ? t : nullptr;
     }
 
+    // The texture for an image file, or null when the file is missing. The
+    // decoded picture goes as soon as the texture is made from it.
+    Tex* imageTexture(const std::string& file) {
+        return kept(cache_.images, file, [&] { return upload(to_, decodePicture(file).get()); });
+    }
+
+    // The art's premultiplied pixels, that masked pictures are made from:
+    // the compositor's own picture of it; for SDL's renderers, pixels kept
+    // for masking alone.
+    std::shared_ptr<const PmImage> artPixels(const std::string& file) {
+        if (to_.canvas) {
+            const Tex* t = imageTexture(file);
+            return t ? t->pm : nullptr;
+        }
+        const Tex* t = kept(cache_.maskSources, file, [&] {
+            const DecodedPicture s = decodePicture(file);
+            return s ? Tex{nullptr, premultiply(s.get()), s->w, s->h} : Tex{};
+        });
+        return t ? t->pm : nullptr;
+    }
+
     Tex* placeholder(const std::string& file, float w, float h) {
         const int pw = static_cast<int>(std::lround(w * vp_.scale)), ph = static_cast<int>(std::lround(h * vp_.scale));
-        const std::string key = placeholderKey(file, pw, ph);
-        Tex* t = cache_.placeholders.find(key);
-        if (!t) {
-            Tex made = makePlaceholder(to_, file, pw, ph, vp_.scale);
-            const std::size_t bytes = texBytes(made);
-            t = &cache_.placeholders.keep(key, std::move(made), bytes);
-        }
-        return t->ready() ? t : nullptr;
+        return kept(cache_.placeholders, placeholderKey(file, pw, ph),
+                    [&] { return makePlaceholder(to_, file, pw, ph, vp_.scale); });
     }
 
     Tex* textTexture(const Node& n) {
@@ -444,7 +528,7 @@ public:
     }
 
     // The picture of `n` over `rect` of its own space with the masks above it
-    // applied, made from `makeSource` (a new surface) only when its key changed.
+    // applied, made from `makeSource` (premultiplied pixels) only when its key changed.
     template <class MakeSource>
     Tex* maskedTexture(const Node& n, const Affine& world, MaskedKey key, MakeSource&& makeSource) {
         key.levels = levels_;
@@ -456,21 +540,14 @@ public:
         if (slot.owner.lock().get() == &n && slot.key == key) return slot.tex.ready() ? &slot.tex : nullptr;
         if (slot.tex.tex) SDL_DestroyTexture(slot.tex.tex);
         slot = MaskedTex{n.weak_from_this(), key, {}};
-        SDL_Surface* s = makeSource();
-        if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(s);
-            s = c;
-        }
-        if (!s) return nullptr;
-        applyMasks(s, key.rect, key, masks_.data());
+        const std::shared_ptr<const PmImage> source = makeSource();
+        if (!source) return nullptr;
         ++gMaskedPicturesMade;
-        slot.tex = upload(to_, s);
-        SDL_FreeSurface(s);
+        slot.tex = upload(to_, applyMasks(*source, key.rect, key, masks_.data()));
         return slot.tex.ready() ? &slot.tex : nullptr;
     }
 
-    static MaskedKey keyFor(const Node& n, const void* source, int pw, int ph, float x0, float y0, float x1, float y1) {
+    static MaskedKey keyFor(const Node& n, std::uint64_t source, int pw, int ph, float x0, float y0, float x1, float y1) {
         MaskedKey k;
         k.source = source;
         k.version = n.version;
@@ -495,14 +572,13 @@ public:
             return;
         }
         Tex* t = nullptr;
-        if (SDL_Surface* art = picture(n.file)) {
-            t = maskedTexture(n, world, keyFor(n, art, art->w, art->h, x0, y0, x1, y1),
-                              [art] { return SDL_ConvertSurfaceFormat(art, SDL_PIXELFORMAT_ARGB8888, 0); });
+        if (std::shared_ptr<const PmImage> art = artPixels(n.file)) {
+            t = maskedTexture(n, world, keyFor(n, art->serial, art->w, art->h, x0, y0, x1, y1), [&] { return art; });
         } else {
             // Missing art: its labelled placeholder, masked like the picture would be.
             const int pw = screenPixels(n.w), ph = screenPixels(n.h);
-            t = maskedTexture(n, world, keyFor(n, nullptr, pw, ph, x0, y0, x1, y1),
-                              [&] { return placeholderSurface(n.file, pw, ph, vp_.scale); });
+            t = maskedTexture(n, world, keyFor(n, 0, pw, ph, x0, y0, x1, y1),
+                              [&] { return pixelsOf(placeholderSurface(n.file, pw, ph, vp_.scale)); });
         }
         if (t) quad(*t, x0, y0, x1, y1, world, alpha, n.additive, Color{});
     }
@@ -515,10 +591,12 @@ public:
         }
         // White, masked, then tinted with the fill when drawn.
         const int pw = screenPixels(n.w), ph = screenPixels(n.h);
-        Tex* t = maskedTexture(n, world, keyFor(n, nullptr, pw, ph, x0, y0, x1, y1), [&] {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (s) SDL_FillRect(s, nullptr, 0xffffffffu);
-            return s;
+        Tex* t = maskedTexture(n, world, keyFor(n, 0, pw, ph, x0, y0, x1, y1), [&] {
+            auto white = std::make_shared<PmImage>();
+            white->w = pw;
+            white->h = ph;
+            white->px.assign(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph), 0xffffffffu);
+            return std::shared_ptr<const PmImage>(std::move(white));
         });
         if (t) quad(*t, x0, y0, x1, y1, world, alpha, false, n.color);
     }
@@ -538,9 +616,9 @@ public:
         const float by0 = n.wrapped ? y0 + dy : (y0 + y1 - th) / 2;
         if (levels_ > 0) {
             const int wrapPx = n.wrapped ? static_cast<int>(n.w * vp_.scale) : 0;
-            t = maskedTexture(n, world, keyFor(n, nullptr, px, wrapPx, bx0, by0, bx0 + tw, by0 + th), [&]() -> SDL_Surface* {
+            t = maskedTexture(n, world, keyFor(n, 0, px, wrapPx, bx0, by0, bx0 + tw, by0 + th), [&] {
                 TTF_Font* f = FontLibrary::instance().font(px);
-                return f ? renderText(n, f, vp_.scale) : nullptr;
+                return pixelsOf(f ? renderText(n, f, vp_.scale) : nullptr);
             });
             if (!t) return;
         }
@@ -668,18 +746,20 @@ void keepRendererArtOf(const std::unordered_set<std::string>& shown) {
         cache.images.keepOnly([&](const std::string& file) { return shown.contains(file); });
         cache.placeholders.keepOnly(
             [&](const std::string& key) { return shown.contains(key.substr(0, key.rfind('\n'))); });
+        cache.maskSources.keepOnly([&](const std::string& file) { return shown.contains(file); });
     }
 }
 
 std::size_t rendererArtBytes() {
     std::size_t bytes = 0;
-    for (auto& [r, cache] : caches()) bytes += cache.images.bytes() + cache.placeholders.bytes();
+    for (auto& [r, cache] : caches())
+        bytes += cache.images.bytes() + cache.placeholders.bytes() + cache.maskSources.bytes();
     return bytes;
 }
 
 std::size_t rendererArtHeld() {
     std::size_t n = 0;
-    for (auto& [r, cache] : caches()) n += cache.images.size() + cache.placeholders.size();
+    for (auto& [r, cache] : caches()) n += cache.images.size() + cache.placeholders.size() + cache.maskSources.size();
     return n;
 }
 

@@ -78,6 +78,70 @@ TEST(Compositor, VectorKernelsGiveThePlainKernelsBytes) {
     }
 }
 
+TEST(Compositor, VectorFetchersGiveThePlainFetchersBytes) {
+    namespace fetch = engine::detail::fetch;
+    if (!kernels::haveAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(11);
+    auto picture = [&](int w, int h) {
+        PmImage img{w, h, premultipliedPixels(w * h, rng)};
+        return img;
+    };
+    // Stretched rows: taps as a draw of `width` source pixels over `n` canvas pixels makes them.
+    struct Stretch {
+        const char* name;
+        int width, n;
+        float start;
+    };
+    const Stretch stretches[] = {
+        {"twice as wide", 40, 80, 0}, {"a little wider", 37, 49, 0}, {"narrower", 90, 33, 0},
+        {"one pixel wide", 1, 9, 0},  {"shorter than one vector", 3, 5, 0}, {"cut on the left", 30, 41, 12.3f},
+        {"much wider", 5, 200, 0},
+    };
+    for (const auto& c : stretches) {
+        const PmImage line = picture(c.width, 1);
+        const float du = static_cast<float>(c.width) / static_cast<float>(c.n);
+        std::vector<std::uint32_t> cols(static_cast<std::size_t>(c.n) + 8, 0xffffffffu);  // stale taps past the end
+        for (int i = 0; i < c.n; ++i)
+            cols[static_cast<std::size_t>(i)] =
+                fetch::columnTap(static_cast<int>(std::floor((c.start + (static_cast<float>(i) + 0.5f) * du - 0.5f) * 256.0f)), c.width);
+        std::vector<std::uint32_t> want(static_cast<std::size_t>(c.n) + 3, 7), got = want;
+        fetch::columnsScalar(want.data(), line.row(0), cols.data(), c.n, c.width);
+        fetch::columnsAvx2(got.data(), line.row(0), cols.data(), c.n, c.width);
+        EXPECT_EQ(got, want) << c.name;
+    }
+    // Turned rows: start and step in 1/65536 pixel, some running past the picture's edges.
+    struct Turn {
+        const char* name;
+        int w, h, n;
+        double u, v, su, sv;
+    };
+    const Turn turns[] = {
+        {"a quarter turn", 20, 12, 12, 3.2, -0.5, 0, 1},
+        {"turned and shrunk", 33, 17, 23, 0.1, 2.7, 1.3, 0.6},
+        {"turned and grown", 16, 16, 40, 15.4, 1.1, -0.37, 0.21},
+        {"mirrored", 25, 9, 25, 24.4, 4.0, -1, 0},
+        {"past every edge", 8, 8, 30, -3.0, -2.0, 0.5, 0.45},
+        {"one pixel", 1, 1, 5, 0.2, -0.3, 0.1, 0.1},
+        {"shorter than one vector", 12, 12, 3, 5.5, 5.5, 0.7, -0.7},
+    };
+    for (const auto& c : turns) {
+        const PmImage img = picture(c.w, c.h);
+        auto fixed = [](double f) { return static_cast<std::int32_t>(std::llround(f * 65536.0)); };
+        std::vector<std::uint32_t> want(static_cast<std::size_t>(c.n) + 3, 7), got = want;
+        fetch::turnedScalar(want.data(), img, fixed(c.u), fixed(c.v), fixed(c.su), fixed(c.sv), c.n);
+        fetch::turnedAvx2(got.data(), img, fixed(c.u), fixed(c.v), fixed(c.su), fixed(c.sv), c.n);
+        EXPECT_EQ(got, want) << c.name;
+    }
+    for (int n : {1, 7, 8, 37})
+        for (std::uint32_t w : {0u, 1u, 128u, 255u, 256u}) {
+            const auto a = premultipliedPixels(n, rng), b = premultipliedPixels(n, rng);
+            std::vector<std::uint32_t> want(static_cast<std::size_t>(n) + 3, 7), got = want;
+            fetch::mixScalar(want.data(), a.data(), b.data(), n, w);
+            fetch::mixAvx2(got.data(), a.data(), b.data(), n, w);
+            EXPECT_EQ(got, want) << n << " pixels, weight " << w;
+        }
+}
+
 TEST(Compositor, ThePlainKernelBlendsAndAddsAsPremultipliedPixelsDo) {
     struct Case {
         const char* name;

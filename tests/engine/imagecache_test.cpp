@@ -122,12 +122,10 @@ TEST_P(ImageCacheOn, TheScenePurgeReleasesTheArtOfTheSceneLeft) {
 
     gotoScene("room0");
     screen.draw();
-    EXPECT_EQ(detail::pictureBytes(), kFullScreen);
     EXPECT_EQ(detail::rendererArtBytes(), kFullScreen);
 
     gotoScene("room1");
-    EXPECT_EQ(detail::pictureBytes(), 0u) << "room0's picture is released as room0 goes";
-    EXPECT_EQ(detail::rendererArtBytes(), 0u);
+    EXPECT_EQ(detail::rendererArtBytes(), 0u) << "room0's picture is released as room0 goes";
     screen.draw();
     EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{10, 0, 0}));
 
@@ -145,6 +143,34 @@ TEST_P(ImageCacheOn, TheScenePurgeReleasesTheArtOfTheSceneLeft) {
     screen.draw();
     EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{0, 0, 0}));
     EXPECT_EQ(detail::rendererArtBytes(), kFullScreen);
+}
+
+TEST_P(ImageCacheOn, AShownPictureIsHeldOnceAndItsDecodedPictureGoes) {
+    art::Folder folder;
+    folder.png("images/prop.png", 60, 40, [](int x, int) { return art::Rgba{200, 120, 40, x < 30 ? 255 : 128}; });
+    folder.filled("images/lid.png", 40, 40, {0, 200, 0});
+    folder.png("images/frame.png", 40, 40,
+               [](int x, int) { return x < 20 ? art::Rgba{255, 255, 255} : art::Rgba{0, 0, 0}; });
+    engine::testing::HeadlessEngine eng(folder.options());
+    newImage({}, "images/prop.png", 60, 40).setPosition(100, 100);
+    art::Screen screen(GetParam());
+    screen.draw();
+    EXPECT_EQ(detail::rendererArtBytes(), 60u * 40u * 4u) << "one copy, four bytes a pixel";
+    EXPECT_EQ(detail::decodedPictureBytes(), 0u);
+    EXPECT_PRED2(art::looksLike, screen.at(80, 100), (art::Rgba{200, 120, 40}));
+    EXPECT_PRED2(art::looksLike, screen.at(120, 100), (art::Rgba{100, 60, 20})) << "half clear over black";
+
+    // A masked picture keeps its art's pixels once, beside the picture masked for it.
+    Object lid = newImage({}, "images/lid.png", 40, 40);
+    lid.setPosition(300, 100);
+    lid.setMask("images/frame.png", 40, 40, 300, 100);
+    lid.setTouchListener([](const TouchEvent&) { return true; });
+    screen.draw();
+    EXPECT_EQ(detail::rendererArtBytes(), (60u * 40u + 40u * 40u) * 4u);
+    EXPECT_PRED2(art::looksLike, screen.at(290, 100), (art::Rgba{0, 200, 0}));
+    EXPECT_PRED2(art::looksLike, screen.at(310, 100), (art::Rgba{0, 0, 0}));
+    eng.tap(290, 100);  // reads the mask's shape
+    EXPECT_EQ(detail::decodedPictureBytes(), 0u);
 }
 
 TEST_P(ImageCacheOn, PlaceholdersOfMissingArtAreReleasedAtThePurgeToo) {
@@ -170,8 +196,8 @@ TEST_P(ImageCacheOn, OneSceneShowingMorePicturesThanTheBudgetStaysWithinIt) {
     }
     art::Screen screen(GetParam());
     screen.draw();
-    EXPECT_LE(detail::pictureBytes(), detail::kImageBudgetBytes);
     EXPECT_LE(detail::rendererArtBytes(), detail::kImageBudgetBytes);
+    EXPECT_EQ(detail::decodedPictureBytes(), 0u);
     // The last picture drawn is on top and drawn right.
     EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{(count - 1) % 256, 0, 0}));
 }

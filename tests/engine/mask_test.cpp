@@ -131,6 +131,33 @@ TEST(Masks, BrightnessIsOpacityAndAtLeastHalfTakesTouches) {
     }
 }
 
+TEST(Masks, ATranslucentMaskPixelIsItsColoursMeanBrightnessTimesItsOpacity) {
+    struct Case {
+        Rgba mask;
+        int level;  // (r + g + b) / 3 * a / 255, in whole steps
+        const char* tapReaches;
+    };
+    const Case cases[] = {
+        {{255, 255, 0, 192}, 128, "masked"},    {{255, 255, 0, 191}, 127, "beneath"},
+        {{200, 200, 200, 160}, 125, "beneath"}, {{90, 150, 210, 255}, 150, "masked"},
+        {{255, 255, 255, 128}, 128, "masked"},  {{255, 255, 255, 0}, 0, "beneath"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        MaskedOverBlue s([&](const art::Folder& f) { f.filled("images/tinted.png", 8, 8, c.mask); });
+        Object o = newImage({}, "images/red.png", 40, 40);
+        o.setPosition(100, 100);
+        o.setMask("images/tinted.png", 40, 40, 100, 100);
+        o.setTouchListener(s.taps.as("masked"));
+        EXPECT_EQ(s.taps.tap(*s.eng, 100, 100), c.tapReaches);
+        for (auto drawer : {art::Screen::Drawer::Compositor, art::Screen::Drawer::SdlSoftware}) {
+            art::Screen screen(drawer);
+            EXPECT_PRED2(art::looksLike, screen.draw().at(100, 100), (Rgba{c.level, 0, 255 - c.level}))
+                << (drawer == art::Screen::Drawer::Compositor ? "compositor" : "SDL");
+        }
+    }
+}
+
 TEST(Masks, AMaskWithoutItsPictureShowsAllOfItsRectangle) {
     // The game plays without art: a missing mask hides only what lies outside it.
     MaskedOverBlue s([](const art::Folder&) {});

@@ -90,7 +90,7 @@ TEST(Pictures, ADamagedHeaderClaimingAHugeSizeIsRefusedBeforeDecoding) {
         c.write(folder, "images/art.png");
         engine::testing::HeadlessEngine eng(folder.options());
         ::testing::internal::CaptureStderr();
-        SDL_Surface* s = detail::picture("images/art.png");
+        const detail::DecodedPicture s = detail::decodePicture("images/art.png");
         const std::string console = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(s != nullptr, c.decoded);
         if (*c.line) {
@@ -118,7 +118,7 @@ TEST(Pictures, AJpegIsDecodedAtTheSizeItsHeaderGives) {
     EXPECT_EQ(header->kind, detail::PictureKind::Jpeg);
     EXPECT_EQ(header->w, 24);
     EXPECT_EQ(header->h, 10);
-    SDL_Surface* s = detail::picture("images/photo.jpg");
+    const detail::DecodedPicture s = detail::decodePicture("images/photo.jpg");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 24);
     EXPECT_EQ(s->h, 10);

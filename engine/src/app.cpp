@@ -396,13 +396,13 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
         std::fprintf(stderr, "cannot start SDL: %s%s\n", SDL_GetError(), kTryHeadless);
         return 1;
     }
-    findFontAhead();
     if (const char* driver = SDL_GetCurrentVideoDriver(); showsNothing(driver)) {
         std::fprintf(stderr, "no display to show the window on (SDL found only its \"%s\" video driver)%s\n", driver,
                      kTryHeadless);
         SDL_Quit();
         return 1;
     }
+    findFontAhead();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Window* window = SDL_CreateWindow(info.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.windowW,

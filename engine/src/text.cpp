@@ -54,9 +54,6 @@ std::string findFontFile(int& index) {
     }
     return result;
 }
-}  // namespace
-
-namespace {
 
 struct FontFile {
     std::string path;

@@ -192,10 +192,9 @@ void Canvas::drawTransformed(const PmImage& img, const Affine& toCanvas, Modulat
                 if (start < 0 || start >= limit) hi = lo;
                 return;
             }
-            float a = -start * reciprocal, b = (limit - start) * reciprocal;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, a);
-            hi = std::min(hi, b);
+            const float a = -start * reciprocal, b = (limit - start) * reciprocal;
+            lo = std::max(lo, std::min(a, b));
+            hi = std::min(hi, std::max(a, b));
         }
     };
     const Span alongU(inv.a, fw), alongV(inv.b, fh);

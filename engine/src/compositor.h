@@ -19,6 +19,12 @@ struct PmImage {
     int w = 0, h = 0;
     std::vector<std::uint32_t> px;  // w * h, row after row
     std::uint64_t serial = 0;       // new for every picture made, so a frame can tell pictures apart
+    // Pictures of at most 64 x 64 pixels drawn turned (particles, mostly)
+    // also keep each pixel with its right, lower and lower-right neighbours
+    // (the edge repeated past the edge), four in a row, so a filtered sample
+    // reads one place: made at the first turned draw, at most 64 KiB, gone
+    // with the picture.
+    mutable std::vector<std::uint32_t> neighbours{};
     const std::uint32_t* row(int y) const { return px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w); }
 };
 

@@ -82,10 +82,8 @@ TALVEX_AVX2 inline __m256i lerp8(__m256i a, __m256i b, __m256i w) { return lerp8
 // columnTap() for eight positions: first pixels, second pixels, weights.
 TALVEX_AVX2 inline void taps8(__m256i p, int n, __m256i& i0, __m256i& i1, __m256i& w) {
     const __m256i i = _mm256_srai_epi32(p, 8);
-    const __m256i low = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), p);
-    const __m256i high = _mm256_cmpgt_epi32(i, _mm256_set1_epi32(n - 2));
-    const __m256i edge = _mm256_or_si256(low, high);
-    i0 = _mm256_blendv_epi8(_mm256_blendv_epi8(i, _mm256_set1_epi32(n - 1), high), _mm256_setzero_si256(), low);
+    const __m256i edge = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), p), _mm256_cmpgt_epi32(i, _mm256_set1_epi32(n - 2)));
+    i0 = _mm256_max_epi32(_mm256_min_epi32(i, _mm256_set1_epi32(n - 1)), _mm256_setzero_si256());
     i1 = _mm256_add_epi32(i0, _mm256_andnot_si256(edge, _mm256_set1_epi32(1)));
     w = _mm256_andnot_si256(edge, _mm256_and_si256(p, _mm256_set1_epi32(0xff)));
 }
@@ -99,6 +97,28 @@ TALVEX_AVX2 inline void pairs8(const int* base, __m256i at, __m256i& a, __m256i&
     // Within each half: a0 a1 a4 a5 | a2 a3 a6 a7, put back in order a 64-bit pair at a time.
     a = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
     b = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The neighbours table of a small picture, made on first use; null for larger ones.
+const std::uint32_t* neighboursOf(const PmImage& img) {
+    constexpr int kLargest = 64 * 64;
+    if (img.w * img.h > kLargest) return nullptr;
+    if (img.neighbours.empty()) {
+        img.neighbours.resize(static_cast<std::size_t>(img.w) * static_cast<std::size_t>(img.h) * 4);
+        std::uint32_t* q = img.neighbours.data();
+        for (int y = 0; y < img.h; ++y) {
+            const std::uint32_t* r0 = img.row(y);
+            const std::uint32_t* r1 = img.row(std::min(y + 1, img.h - 1));
+            for (int x = 0; x < img.w; ++x, q += 4) {
+                const int x1 = std::min(x + 1, img.w - 1);
+                q[0] = r0[x];
+                q[1] = r0[x1];
+                q[2] = r1[x];
+                q[3] = r1[x1];
+            }
+        }
+    }
+    return img.neighbours.data();
 }
 
 }  // namespace
@@ -128,10 +148,17 @@ TALVEX_AVX2 void columnsAvx2(std::uint32_t* out, const std::uint32_t* line, cons
             // in two loads and picked out by lane. Where the second pixel is the
             // first again (the right edge) its weight is 0, so either will do.
             const __m256i pick = _mm256_sub_epi32(x0, _mm256_set1_epi32(first));
-            const __m256i inRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - first), lanes);
-            const __m256i nextInRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - first - 1), lanes);
-            a = _mm256_permutevar8x32_epi32(_mm256_maskload_epi32(base + first, inRow), pick);
-            b = _mm256_permutevar8x32_epi32(_mm256_maskload_epi32(base + first + 1, nextInRow), pick);
+            __m256i here, next;
+            if (first + 9 <= width) {
+                here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + first));
+                next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + first + 1));
+            } else {
+                // Near the row's end only the pixels in it are read.
+                here = _mm256_maskload_epi32(base + first, _mm256_cmpgt_epi32(_mm256_set1_epi32(width - first), lanes));
+                next = _mm256_maskload_epi32(base + first + 1, _mm256_cmpgt_epi32(_mm256_set1_epi32(width - first - 1), lanes));
+            }
+            a = _mm256_permutevar8x32_epi32(here, pick);
+            b = _mm256_permutevar8x32_epi32(next, pick);
         } else {
             const __m256i x1 = _mm256_add_epi32(x0, _mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(1)));
             a = _mm256_i32gather_epi32(base, x0, 4);
@@ -159,6 +186,7 @@ TALVEX_AVX2 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t
                             std::int32_t sv, int n) {
     if (img.w >= 32768 || img.h >= 32768) return turnedScalar(out, img, u, v, su, sv, n);
     const auto* base = reinterpret_cast<const int*>(img.px.data());
+    const std::uint32_t* quads = neighboursOf(img);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), width = _mm256_set1_epi32(img.w);
     const __m256i lastColumn = _mm256_set1_epi32(img.w - 1);
     __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(su)));
@@ -173,7 +201,22 @@ TALVEX_AVX2 void turnedAvx2(std::uint32_t* out, const PmImage& img, std::int32_t
         const __m256i row0 = _mm256_madd_epi16(v0, width);
         const __m256i row1 = _mm256_add_epi32(row0, _mm256_and_si256(_mm256_cmpgt_epi32(v1, v0), width));
         Wide8 top(_mm256_setzero_si256()), bottom(_mm256_setzero_si256());
-        if (img.w >= 2) {
+        if (quads) {
+            // Eight places, each read whole: the pixel, its right, lower and lower-right neighbours.
+            alignas(32) int at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_add_epi32(row0, u0), 2));
+            auto quad = [quads, &at](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads + at[k])); };
+            const __m256i r0 = _mm256_inserti128_si256(_mm256_castsi128_si256(quad(0)), quad(4), 1);
+            const __m256i r1 = _mm256_inserti128_si256(_mm256_castsi128_si256(quad(1)), quad(5), 1);
+            const __m256i r2 = _mm256_inserti128_si256(_mm256_castsi128_si256(quad(2)), quad(6), 1);
+            const __m256i r3 = _mm256_inserti128_si256(_mm256_castsi128_si256(quad(3)), quad(7), 1);
+            // Turned about, four places a half: the pixels, the right ones, the lower ones, the lower-right ones.
+            const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpacklo_epi32(r2, r3);
+            const __m256i t2 = _mm256_unpackhi_epi32(r0, r1), t3 = _mm256_unpackhi_epi32(r2, r3);
+            const Factors8 across(wu);
+            top = lerp8(Wide8(_mm256_unpacklo_epi64(t0, t1)), Wide8(_mm256_unpackhi_epi64(t0, t1)), across);
+            bottom = lerp8(Wide8(_mm256_unpacklo_epi64(t2, t3)), Wide8(_mm256_unpackhi_epi64(t2, t3)), across);
+        } else if (img.w >= 2) {
             // Each sample's two neighbours in a row are read as one pair. A
             // sample on the last column reads the pair before it, all of its second.
             const __m256i onLast = _mm256_cmpeq_epi32(u0, lastColumn);

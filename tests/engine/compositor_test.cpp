@@ -123,6 +123,8 @@ TEST(Compositor, VectorFetchersGiveThePlainFetchersBytes) {
         {"past every edge", 8, 8, 30, -3.0, -2.0, 0.5, 0.45},
         {"one pixel", 1, 1, 5, 0.2, -0.3, 0.1, 0.1},
         {"shorter than one vector", 12, 12, 3, 5.5, 5.5, 0.7, -0.7},
+        {"a large picture, turned", 90, 70, 61, 80.2, 3.3, 0.8, 0.9},
+        {"a large picture, past its right edge", 70, 66, 20, 68.6, 64.9, 0.3, 0.05},
     };
     for (const auto& c : turns) {
         const PmImage img = picture(c.w, c.h);

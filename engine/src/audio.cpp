@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -14,7 +13,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <type_traits>
 
 #include "audio_internal.h"
 #include "runtime.h"
@@ -32,55 +30,6 @@ constexpr int kMixerChannels = kChannelCount + 1;  // mixer channel 0 is never u
 constexpr double kEps = 1e-6;
 
 int gLiveSounds = 0;
-
-// SDL_mixer is loaded with the first sound rather than with the program: the
-// decoders and sound-server clients behind it (two dozen libraries) take a
-// good part of a start-up that has no sound in it yet.
-struct Mixer {
-    bool ready = false;
-    decltype(&Mix_Init) init = nullptr;
-    decltype(&Mix_Quit) quit = nullptr;
-    decltype(&Mix_OpenAudio) openAudio = nullptr;
-    decltype(&Mix_CloseAudio) closeAudio = nullptr;
-    decltype(&Mix_QuerySpec) querySpec = nullptr;
-    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
-    decltype(&Mix_LoadWAV_RW) loadWAV = nullptr;
-    decltype(&Mix_FreeChunk) freeChunk = nullptr;
-    decltype(&Mix_Volume) volume = nullptr;
-    decltype(&Mix_PlayChannelTimed) playChannel = nullptr;
-    decltype(&Mix_HaltChannel) haltChannel = nullptr;
-};
-
-const Mixer& mixer() {
-    static const Mixer loaded = [] {
-        Mixer m;
-        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            log(std::string("audio: cannot load SDL_mixer (") + dlerror() + "); every sound is silent");
-            return m;
-        }
-        bool all = true;
-        auto find = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            all = all && fn;
-        };
-        find(m.init, "Mix_Init");
-        find(m.quit, "Mix_Quit");
-        find(m.openAudio, "Mix_OpenAudio");
-        find(m.closeAudio, "Mix_CloseAudio");
-        find(m.querySpec, "Mix_QuerySpec");
-        find(m.allocateChannels, "Mix_AllocateChannels");
-        find(m.loadWAV, "Mix_LoadWAV_RW");
-        find(m.freeChunk, "Mix_FreeChunk");
-        find(m.volume, "Mix_Volume");
-        find(m.playChannel, "Mix_PlayChannelTimed");
-        find(m.haltChannel, "Mix_HaltChannel");
-        m.ready = all;
-        if (!all) log("audio: SDL_mixer lacks a function the engine uses; every sound is silent");
-        return m;
-    }();
-    return loaded;
-}
 
 }  // namespace
 
@@ -113,7 +62,7 @@ struct SoundData : std::enable_shared_from_this<SoundData> {
 
     void freeChunk() {
         if (!chunk) return;
-        mixer().freeChunk(chunk);  // also halts any mixer channel still playing it
+        Mix_FreeChunk(chunk);  // also halts any mixer channel still playing it
         chunk = nullptr;
         if (device) device->forget(this);
     }
@@ -123,7 +72,7 @@ void AudioDevice::freeAll() {
     auto list = std::move(holders);
     holders.clear();
     for (SoundData* s : list) {
-        if (s->chunk) mixer().freeChunk(s->chunk);
+        if (s->chunk) Mix_FreeChunk(s->chunk);
         s->chunk = nullptr;
     }
 }
@@ -277,7 +226,7 @@ public:
         }
         if (!valid(channel)) return;
         channels_[channel].volume = volume;
-        if (device_->open) mixer().volume(channel, toMixer(volume));
+        if (device_->open) Mix_Volume(channel, toMixer(volume));
     }
 
     float volume(int channel) const { return valid(channel) ? channels_[channel].volume : 0.0f; }
@@ -320,14 +269,14 @@ public:
         for (int c = 1; c <= kChannelCount; ++c) {
             Play p = std::move(channels_[c].play);
             channels_[c].play = Play{};
-            if (p.mixing && device_->open) mixer().haltChannel(c);
+            if (p.mixing && device_->open) Mix_HaltChannel(c);
         }
         if (device_->open) {
-            mixer().haltChannel(-1);
+            Mix_HaltChannel(-1);
             device_->freeAll();
             device_->open = false;
-            mixer().closeAudio();
-            mixer().quit();
+            Mix_CloseAudio();
+            Mix_Quit();
         }
         if (sdlAudio_) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -359,8 +308,8 @@ private:
 
     void startMixing(int c, Play& p) {
         if (rt_.opts.headless || !p.data->chunk || !device_->open) return;
-        mixer().volume(c, toMixer(channels_[c].volume));
-        if (mixer().playChannel(c, p.data->chunk, p.loops, -1) == c)
+        Mix_Volume(c, toMixer(channels_[c].volume));
+        if (Mix_PlayChannel(c, p.data->chunk, p.loops) == c)
             p.mixing = true;
         else
             log("audio: cannot play \"" + p.data->file + "\": " + Mix_GetError());
@@ -369,7 +318,7 @@ private:
     // The sound's length in the mixer's format, and its samples where they are heard.
     void decode(SoundData& d, const std::filesystem::path& path) {
         if (!ensureDevice()) return;
-        Mix_Chunk* chunk = mixer().loadWAV(SDL_RWFromFile(path.string().c_str(), "rb"), 1);
+        Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
         if (!chunk) {
             log("audio: cannot decode \"" + d.file + "\": " + Mix_GetError());
             return;
@@ -377,7 +326,7 @@ private:
         d.lengthMs = static_cast<double>(chunk->alen) / device_->bytesPerMs;
         if (rt_.opts.headless) {
             // Nothing is ever heard headless: only the length was needed.
-            mixer().freeChunk(chunk);
+            Mix_FreeChunk(chunk);
         } else {
             d.chunk = chunk;
             d.device = device_;
@@ -400,7 +349,7 @@ private:
     void endPlay(int c, bool completed) {
         Play p = std::move(channels_[c].play);
         channels_[c].play = Play{};
-        if (p.mixing && device_->open) mixer().haltChannel(c);
+        if (p.mixing && device_->open) Mix_HaltChannel(c);
         if (p.onComplete) {
             const PlayDone done{c, Sound(p.data), completed};
             ScopeAs as(rt_, p.owner);
@@ -436,8 +385,6 @@ private:
     bool ensureDevice() {
         if (triedDevice_) return device_->open;
         triedDevice_ = true;
-        const Mixer& mix = mixer();
-        if (!mix.ready) return false;
         if (rt_.opts.headless) {
             // Headless, the device only decodes: never touch a real one.
             if (SDL_WasInit(SDL_INIT_AUDIO)) {
@@ -459,29 +406,29 @@ private:
             log(std::string("audio: no audio (") + SDL_GetError() + "); every sound is silent");
             return false;
         }
-        mix.init(MIX_INIT_OGG | MIX_INIT_MP3);
-        if (mix.openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             log(std::string("audio: cannot open the audio device (") + Mix_GetError() + "); every sound is silent");
-            mix.quit();
+            Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             sdlAudio_ = false;
             return false;
         }
         int freq = 0, chans = 0;
         Uint16 format = 0;
-        mix.querySpec(&freq, &format, &chans);
+        Mix_QuerySpec(&freq, &format, &chans);
         device_->bytesPerMs = static_cast<double>(freq) * chans * (SDL_AUDIO_BITSIZE(format) / 8) / 1000.0;
         if (device_->bytesPerMs <= 0) {
-            mix.closeAudio();
-            mix.quit();
+            Mix_CloseAudio();
+            Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             sdlAudio_ = false;
             log("audio: the audio device reports no format; every sound is silent");
             return false;
         }
-        mix.allocateChannels(kMixerChannels);
+        Mix_AllocateChannels(kMixerChannels);
         device_->open = true;
-        for (int c = 1; c <= kChannelCount; ++c) mix.volume(c, toMixer(channels_[c].volume));
+        for (int c = 1; c <= kChannelCount; ++c) Mix_Volume(c, toMixer(channels_[c].volume));
         return true;
     }
 

@@ -8,7 +8,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -384,15 +383,7 @@ private:
 
 int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const AppInfo& info,
               const std::function<std::unique_ptr<Game>()>& makeGame) {
-    // The window takes no typed text, so X's input method need not read the
-    // locale's compose table (a good part of SDL_Init). The variable is gone
-    // again before the font lookup's thread reads the environment, and
-    // programs the game opens (a browser) keep the user's compose keys.
-    const bool composeTable = std::getenv("XCOMPOSEFILE") == nullptr;
-    if (composeTable) ::setenv("XCOMPOSEFILE", "/dev/null", 0);
-    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
-    if (composeTable) ::unsetenv("XCOMPOSEFILE");
-    if (started != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "cannot start SDL: %s%s\n", SDL_GetError(), kTryHeadless);
         return 1;
     }

@@ -103,58 +103,6 @@ TEST(Window, AHiddenWindowDrawsNothingWhileTheClockGoesOn) {
 
 namespace {
 
-// Notes what its programs would inherit of XCOMPOSEFILE, then closes the window.
-class ComposeGame : public engine::Game {
-public:
-    explicit ComposeGame(std::optional<std::string>& seen) : seen_(seen) {}
-    void start() override {
-        const char* v = std::getenv("XCOMPOSEFILE");
-        seen_ = v ? std::optional<std::string>(v) : std::nullopt;
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-    }
-    std::optional<std::string> readState(std::string_view) const override { return std::nullopt; }
-    bool writeState(std::string_view, std::string_view) override { return false; }
-    std::string translate(std::string_view key) const override { return std::string(key); }
-
-private:
-    std::optional<std::string>& seen_;
-};
-
-}  // namespace
-
-// The compose table is skipped only while SDL starts: a browser the game
-// opens later gets the user's setting, or none.
-TEST(Window, ProgramsTheGameOpensKeepTheUsersComposeFile) {
-    useOffscreenWindow();
-    const fs::path dir = fs::temp_directory_path() / ("engine-compose-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::vector<std::optional<std::string>> cases = {std::nullopt, "/home/me/.XCompose"};
-    for (const std::optional<std::string>& users : cases) {
-        SCOPED_TRACE(users.value_or("(unset)"));
-        if (users)
-            ::setenv("XCOMPOSEFILE", users->c_str(), 1);
-        else
-            ::unsetenv("XCOMPOSEFILE");
-        std::vector<std::string> args = {"composetest", "--store", dir.string(), "--assets", dir.string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        std::optional<std::string> seen = "not started";
-        const engine::AppInfo info{"composetest", "1", "compose test", "enginetests", {}};
-        const int status = engine::runApp(static_cast<int>(argv.size()), argv.data(), info,
-                                          [&] { return std::make_unique<ComposeGame>(seen); });
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(seen, users) << "while the game runs";
-        const char* after = std::getenv("XCOMPOSEFILE");
-        EXPECT_EQ(after ? std::optional<std::string>(after) : std::nullopt, users) << "after the game";
-    }
-    ::unsetenv("XCOMPOSEFILE");
-    fs::remove_all(dir);
-}
-
-namespace {
-
 // An X server of our own with no graphics processor behind it, as where the
 // game runs without a display; gone with this object.
 class VirtualDisplay {

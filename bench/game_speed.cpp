@@ -232,6 +232,44 @@ private:
     pid_t xvfb_ = -1;
 };
 
+// An environment variable set for the programs started while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A display no other program uses resets itself each time its last client
+// leaves, and the next program to start waits for that; a desktop never
+// does. A connection of our own keeps it from resetting between the runs.
+class HeldDisplay {
+public:
+    HeldDisplay() : held_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~HeldDisplay() {
+        if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    HeldDisplay(const HeldDisplay&) = delete;
+    HeldDisplay& operator=(const HeldDisplay&) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_;
+};
+
 std::string sibling(const char* name) { return (fs::read_symlink("/proc/self/exe").parent_path() / name).string(); }
 
 // ------------------------------------------------------------------ parts
@@ -269,6 +307,19 @@ void startUp(const std::string& game, Display& display) {
         "<= 150 ms", window >= 0 && window <= 150);
     const double raw = medianRun({sibling("rawsdl_title"), "--frames", "1"});
     note("  raw-SDL title, the same", raw < 0 ? "failed" : fmt("%.1f ms", raw));
+    {
+        // Without a graphics processor a careful SDL program asks for the software
+        // renderer, and for a window surface that is no OpenGL texture.
+        ScopedEnv renderer("SDL_RENDER_DRIVER", "software"), surface("SDL_FRAMEBUFFER_ACCELERATION", "0");
+        const double soft = medianRun({sibling("rawsdl_title"), "--frames", "1"});
+        note("  raw-SDL title, SDL's software renderer", soft < 0 ? "failed" : fmt("%.1f ms", soft));
+    }
+    if (HeldDisplay display; display.held()) {
+        const double held = medianRun({game, "--frames", "1", "--store", dir});
+        note("  talvex, the display kept from resetting between runs", held < 0 ? "failed" : fmt("%.1f ms", held));
+        const double rawHeld = medianRun({sibling("rawsdl_title"), "--frames", "1"});
+        note("  raw-SDL title, the same", rawHeld < 0 ? "failed" : fmt("%.1f ms", rawHeld));
+    }
 }
 
 void idle(const std::string& game, Display& display) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app_internal.h"
+#include "audio_internal.h"
 #include "compositor.h"
 #include "runtime.h"
 
@@ -309,11 +310,15 @@ bool drawsOnGpu(SDL_Renderer* renderer) {
 class WindowScreen {
 public:
     explicit WindowScreen(SDL_Window* window) : window_(window) {
-        // SDL's first working renderer, accelerated ones first, unless SDL_RENDER_DRIVER names one.
-        renderer_ = SDL_CreateRenderer(window, -1, 0);
-        if (renderer_ && drawsOnGpu(renderer_)) return;
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+        // SDL's first working renderer, accelerated ones first, unless SDL_RENDER_DRIVER names one;
+        // where the display server shows there is no graphics processor, none is tried.
+        if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || mayDrawOnGpu(window)) {
+            renderer_ = SDL_CreateRenderer(window, -1, 0);
+            if (renderer_ && drawsOnGpu(renderer_)) return;
+            if (renderer_) SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        // Else SDL would make the window's surface an OpenGL texture, paying for the context after all.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     ~WindowScreen() {
@@ -388,6 +393,7 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
         SDL_Quit();
         return 1;
     }
+    findFontAhead();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Window* window = SDL_CreateWindow(info.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.windowW,
@@ -407,6 +413,8 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
     }
 
     Runtime::Options o = opts;
+    // The audio device and the decoding of sounds wait until the first frame is shown.
+    o.holdAudio = true;
     {
         SDL_DisplayMode mode;
         if (o.device.pixelHeight == o.windowH && SDL_GetDesktopDisplayMode(0, &mode) == 0) o.device.pixelHeight = mode.h;
@@ -415,11 +423,15 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
     Runtime& rt = *session->runtime;
 
     const double framePeriod = 1000.0 / kFramesPerSecond;
-    auto startTime = std::chrono::steady_clock::now();
+    // The first frame is due at once: the window shows the game without waiting a frame period.
+    auto startTime = std::chrono::steady_clock::now() -
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double, std::milli>(framePeriod));
     bool running = true;
     long long framesDrawn = 0;
     bool mouseDown = false;
     bool suspended = false;
+    bool audioReleased = false;
     while (running) {
         SDL_Event ev;
         int ww = 0, wh = 0;
@@ -508,6 +520,10 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
         if (steps > 0 && !unseen) {
             screen->draw(rt, vp);
             if (quitAfterFrames > 0 && ++framesDrawn >= quitAfterFrames) break;
+        }
+        if (steps > 0 && !audioReleased) {
+            releaseAudio(rt);
+            audioReleased = true;
         }
         const double next = static_cast<double>(rt.frame + 1) * framePeriod;
         const double now =

@@ -35,6 +35,10 @@ struct Session {
 // Fills in where the touch began and delivers it.
 void deliverTouch(Runtime& rt, TouchEvent t);
 
+// False where the display server plainly leaves OpenGL no graphics processor
+// (an X server without direct rendering); true where only OpenGL itself can tell.
+bool mayDrawOnGpu(SDL_Window* window);
+
 int runHeadless(const CommandLine& cl, const std::function<std::unique_ptr<Game>()>& makeGame);
 
 }  // namespace engine::detail

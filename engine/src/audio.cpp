@@ -49,6 +49,7 @@ struct SoundData : std::enable_shared_from_this<SoundData> {
     bool stream = false;
     double lengthMs = kSilentLengthMs;
     Mix_Chunk* chunk = nullptr;  // null: silent; non-null only while the device is open
+    bool awaitsDecoding = false;  // loaded while the audio was held
     std::shared_ptr<AudioDevice> device;
 
     SoundData() { ++gLiveSounds; }
@@ -93,7 +94,8 @@ private:
 
 class AudioSystem {
 public:
-    explicit AudioSystem(Runtime& rt) : rt_(rt), device_(std::make_shared<AudioDevice>()), alive_(std::make_shared<bool>(true)) {
+    explicit AudioSystem(Runtime& rt)
+        : rt_(rt), device_(std::make_shared<AudioDevice>()), held_(rt.opts.holdAudio), alive_(std::make_shared<bool>(true)) {
         // The hooks outlive nothing: they check that the subsystem still exists.
         std::weak_ptr<bool> alive = alive_;
         rt.frameHooks.push_back([this, alive] {
@@ -126,22 +128,36 @@ public:
                 "); it stays silent");
             return d;
         }
-        if (!ensureDevice()) return d;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
-        if (!chunk) {
-            log("audio: cannot decode \"" + d->file + "\": " + Mix_GetError());
+        if (held_) {
+            d->awaitsDecoding = true;
+            awaiting_.push_back(d);
             return d;
         }
-        d->lengthMs = static_cast<double>(chunk->alen) / device_->bytesPerMs;
-        if (rt_.opts.headless) {
-            // Nothing is ever heard headless: only the length was needed.
-            Mix_FreeChunk(chunk);
-        } else {
-            d->chunk = chunk;
-            d->device = device_;
-            device_->holders.push_back(d.get());
-        }
+        decode(*d, path);
         return d;
+    }
+
+    // Decodes what was loaded while held; each play still on its channel gets
+    // the end it would have had, and is heard if that end is still to come.
+    void release() {
+        if (!held_) return;
+        held_ = false;
+        auto loaded = std::move(awaiting_);
+        awaiting_.clear();
+        for (const auto& weak : loaded) {
+            if (auto d = weak.lock()) {
+                d->awaitsDecoding = false;
+                decode(*d, assetPath(d->file));
+            }
+        }
+        const double now = rt_.now();
+        for (int c = 1; c <= kChannelCount; ++c) {
+            Play& p = channels_[c].play;
+            if (!p.busy() || !p.awaitsLength) continue;
+            p.awaitsLength = false;
+            if (p.loops >= 0) p.endMs = p.startMs + p.data->lengthMs * static_cast<double>(p.loops + 1);
+            if (p.endMs > now + kEps) startMixing(c, p);
+        }
     }
 
     int play(const Sound& sound, PlayOptions o) {
@@ -175,19 +191,16 @@ public:
         p = Play{};
         p.data = std::move(data);
         p.loops = std::max(o.loops, -1);
-        p.endMs = p.loops < 0 ? std::numeric_limits<double>::infinity()
-                              : rt_.now() + p.data->lengthMs * static_cast<double>(p.loops + 1);
+        p.startMs = rt_.now();
+        // A sound not yet decoded has no length: its play ends once it is known.
+        p.awaitsLength = p.data->awaitsDecoding;
+        p.endMs = p.loops < 0 || p.awaitsLength ? std::numeric_limits<double>::infinity()
+                                                : p.startMs + p.data->lengthMs * static_cast<double>(p.loops + 1);
         p.id = ++seq_;
         p.owner = rt_.scope;
         // Code of a scene that is already gone may still run to its end; its callback would find no scene.
         if (p.owner == 0 || sceneAlive(p.owner)) p.onComplete = std::move(o.onComplete);
-        if (!rt_.opts.headless && p.data->chunk && device_->open) {
-            Mix_Volume(c, toMixer(channels_[c].volume));
-            if (Mix_PlayChannel(c, p.data->chunk, p.loops) == c)
-                p.mixing = true;
-            else
-                log("audio: cannot play \"" + p.data->file + "\": " + Mix_GetError());
-        }
+        startMixing(c, p);
         return c;
     }
 
@@ -247,6 +260,11 @@ public:
     }
 
     void shutdown() {
+        // What waited for decoding stays silent, with the silent length.
+        held_ = false;
+        for (const auto& weak : awaiting_)
+            if (auto d = weak.lock()) d->awaitsDecoding = false;
+        awaiting_.clear();
         // Callbacks are dropped: at teardown the scenes that own them are gone.
         for (int c = 1; c <= kChannelCount; ++c) {
             Play p = std::move(channels_[c].play);
@@ -270,7 +288,9 @@ public:
 private:
     struct Play {
         std::shared_ptr<SoundData> data;  // null: the channel is idle
+        double startMs = 0;
         double endMs = 0;
+        bool awaitsLength = false;  // its sound awaits decoding: no end yet
         int loops = 0;
         int owner = 0;
         unsigned long long id = 0;
@@ -285,6 +305,34 @@ private:
 
     static bool valid(int c) { return c >= 1 && c <= kChannelCount; }
     static int toMixer(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+    void startMixing(int c, Play& p) {
+        if (rt_.opts.headless || !p.data->chunk || !device_->open) return;
+        Mix_Volume(c, toMixer(channels_[c].volume));
+        if (Mix_PlayChannel(c, p.data->chunk, p.loops) == c)
+            p.mixing = true;
+        else
+            log("audio: cannot play \"" + p.data->file + "\": " + Mix_GetError());
+    }
+
+    // The sound's length in the mixer's format, and its samples where they are heard.
+    void decode(SoundData& d, const std::filesystem::path& path) {
+        if (!ensureDevice()) return;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
+        if (!chunk) {
+            log("audio: cannot decode \"" + d.file + "\": " + Mix_GetError());
+            return;
+        }
+        d.lengthMs = static_cast<double>(chunk->alen) / device_->bytesPerMs;
+        if (rt_.opts.headless) {
+            // Nothing is ever heard headless: only the length was needed.
+            Mix_FreeChunk(chunk);
+        } else {
+            d.chunk = chunk;
+            d.device = device_;
+            device_->holders.push_back(&d);
+        }
+    }
 
     int lowestIdle() const {
         for (int c = reserved_ + 1; c <= kChannelCount; ++c)
@@ -391,6 +439,8 @@ private:
     std::shared_ptr<AudioDevice> device_;
     bool triedDevice_ = false;
     bool sdlAudio_ = false;
+    bool held_ = false;  // no device yet: loads wait in awaiting_
+    std::vector<std::weak_ptr<SoundData>> awaiting_;
     std::shared_ptr<bool> alive_;
 };
 
@@ -429,6 +479,8 @@ int reservedChannels() {
 int liveSoundCount() { return gLiveSounds; }
 
 void shutdownAudio(Runtime& rt) { rt.subsystem<AudioSystem>().shutdown(); }
+
+void releaseAudio(Runtime& rt) { rt.subsystem<AudioSystem>().release(); }
 
 }  // namespace detail
 

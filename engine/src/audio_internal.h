@@ -30,4 +30,10 @@ int liveSoundCount();
 // their timing. The audio subsystem's destructor does the same.
 void shutdownAudio(Runtime& rt);
 
+// Opens the device held back by Runtime::Options::holdAudio and decodes the
+// sounds loaded meanwhile. A play started meanwhile keeps its channel with no
+// end until then; it then ends at its start plus the sound's length on the
+// engine clock, as if decoded at once, and is heard if that end is still to come.
+void releaseAudio(Runtime& rt);
+
 }  // namespace engine::detail

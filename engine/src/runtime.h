@@ -150,6 +150,9 @@ public:
         std::uint32_t seed = 1;
         DeviceInfo device;
         int windowW = 960, windowH = 640;
+        // No audio device and no decoding until releaseAudio: the window opens
+        // them once its first frame is shown.
+        bool holdAudio = false;
     };
 
     explicit Runtime(Options opts);
@@ -260,6 +263,9 @@ void dropRendererCache(const void* owner);
 
 // Text measuring and drawing through the system font.
 struct FontLibrary;
+// Starts looking up the system font on a thread of its own (fontconfig reads
+// its whole cache), so the lookup overlaps the game's start-up.
+void findFontAhead();
 bool measureText(const std::string& text, float size, bool wrapped, float wrapWidth, float& w, float& h);
 TextLayout layOut(const std::string& text, float size, bool wrapped, float wrapWidth, float lineSpacing);
 

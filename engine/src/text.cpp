@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "render_internal.h"
@@ -52,7 +54,36 @@ std::string findFontFile(int& index) {
     }
     return result;
 }
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+};
+
+FontFile lookUpFont() {
+    FontFile f;
+    f.path = findFontFile(f.index);
+    return f;
+}
+
+std::future<FontFile>& fontAhead() {
+    static std::future<FontFile> ahead;
+    return ahead;
+}
+
+bool gLibraryMade = false;
+
 }  // namespace
+
+void findFontAhead() {
+    auto& ahead = fontAhead();
+    if (gLibraryMade || ahead.valid()) return;
+    try {
+        ahead = std::async(std::launch::async, lookUpFont);
+    } catch (const std::system_error&) {
+        // No thread to spare: the font is looked up when first needed.
+    }
+}
 
 FontLibrary& FontLibrary::instance() {
     static FontLibrary lib;
@@ -60,11 +91,14 @@ FontLibrary& FontLibrary::instance() {
 }
 
 FontLibrary::FontLibrary() {
+    gLibraryMade = true;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
         return;
     }
-    file_ = findFontFile(index_);
+    const FontFile f = fontAhead().valid() ? fontAhead().get() : lookUpFont();
+    file_ = f.path;
+    index_ = f.index;
     if (file_.empty()) log("text: no system font found; texts are measured roughly and not drawn");
 }
 

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "../../engine/src/app_internal.h"
 #include "../../engine/src/audio_internal.h"
 #include "engine/scene.h"
 #include "engine/testing.h"
@@ -547,6 +549,93 @@ TEST(AudioScenes, TeardownDropsPendingCallbacks) {
     EXPECT_EQ(engine::play(kept), 0);
     kept.release();
     EXPECT_EQ(engine::detail::liveSoundCount(), before);
+}
+
+
+// ---------------------------------------------------------------- held audio
+
+class QuietGame : public engine::Game {
+public:
+    void start() override {}
+    std::optional<std::string> readState(std::string_view) const override { return std::nullopt; }
+    bool writeState(std::string_view, std::string_view) override { return false; }
+    std::string translate(std::string_view key) const override { return std::string(key); }
+};
+
+// The engine as the window starts it: no audio until its first frame is shown.
+class HeldAudio : public AudioFiles {
+protected:
+    void SetUp() override {
+        AudioFiles::SetUp();
+        writeWav(assets_ / "sounds/half.wav", 44100, 2, 0.5);
+        engine::detail::Runtime::Options o;
+        o.headless = true;
+        o.holdAudio = true;
+        o.storeDir = assets_ / "store";
+        o.assetsDir = assets_;
+        session_ = std::make_unique<engine::detail::Session>(o, [] { return std::make_unique<QuietGame>(); });
+    }
+    void TearDown() override {
+        session_.reset();
+        AudioFiles::TearDown();
+    }
+    engine::detail::Runtime& rt() { return *session_->runtime; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt().step();
+    }
+    std::unique_ptr<engine::detail::Session> session_;
+};
+
+TEST_F(HeldAudio, APlayStartedWhileHeldEndsAtItsStartPlusTheSoundsLength) {
+    Calls calls;
+    const int ch = engine::play(engine::loadSound("sounds/half.wav"), anyChannel(calls.record()));
+    ASSERT_EQ(ch, 1);
+    frames(3);
+    engine::detail::releaseAudio(rt());
+    frames(11);  // 466.7 ms
+    EXPECT_TRUE(engine::isChannelPlaying(ch));
+    EXPECT_TRUE(calls.done.empty());
+    frames(1);  // 500 ms
+    EXPECT_FALSE(engine::isChannelPlaying(ch));
+    ASSERT_EQ(calls.done.size(), 1u);
+    EXPECT_TRUE(calls.done[0].completed);
+}
+
+TEST_F(HeldAudio, APlayWhoseEndPassedWhileHeldEndsOnTheNextFrame) {
+    Calls calls;
+    const int ch = engine::play(engine::loadSound("sounds/half.wav"), anyChannel(calls.record()));
+    frames(30);  // 1 s: the sound's length is not known yet
+    EXPECT_TRUE(engine::isChannelPlaying(ch));
+    engine::detail::releaseAudio(rt());
+    frames(1);
+    EXPECT_FALSE(engine::isChannelPlaying(ch));
+    ASSERT_EQ(calls.done.size(), 1u);
+    EXPECT_TRUE(calls.done[0].completed);
+}
+
+TEST_F(HeldAudio, ASoundStillHeldAtShutdownIsSilentForOneSecond) {
+    const Sound s = engine::loadSound("sounds/half.wav");
+    engine::detail::shutdownAudio(rt());
+    const int ch = engine::play(s);
+    frames(29);  // 966.7 ms
+    EXPECT_TRUE(engine::isChannelPlaying(ch));
+    frames(1);
+    EXPECT_FALSE(engine::isChannelPlaying(ch));
+}
+
+TEST_F(HeldAudio, SoundsLoadedWhileHeldPlayTheirLengthAfterwards) {
+    const Sound loops = engine::loadSound("sounds/half.wav");
+    Sound dropped = engine::loadSound("sounds/half.wav");
+    dropped.release();  // gone before it was decoded
+    const int endless = engine::play(loops, anyChannel({}, -1));
+    frames(2);
+    engine::detail::releaseAudio(rt());
+    const int twice = engine::play(loops, anyChannel({}, 1));
+    frames(29);  // 1 s after the second play began, less a frame
+    EXPECT_TRUE(engine::isChannelPlaying(twice));
+    frames(1);
+    EXPECT_FALSE(engine::isChannelPlaying(twice));
+    EXPECT_TRUE(engine::isChannelPlaying(endless));
 }
 
 }  // namespace

@@ -3,19 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app.h"
 #include "engine/display.h"
 #include "engine/time.h"
 #include "../../engine/src/runtime.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -61,15 +70,19 @@ private:
     std::vector<Sample>& samples_;
 };
 
+// The window on SDL's offscreen video driver, drawn in software all the way:
+// the offscreen driver's OpenGL is a JIT that deadlocks under the sanitizers' unwinder.
+void useOffscreenWindow() {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
 }  // namespace
 
 TEST(Window, AHiddenWindowDrawsNothingWhileTheClockGoesOn) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Drawn in software all the way to the window: the offscreen driver's
-    // OpenGL is a JIT that deadlocks under the sanitizers' unwinder.
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
-    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    useOffscreenWindow();
     const fs::path dir = fs::temp_directory_path() / ("engine-window-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::vector<std::string> args = {"windowtest", "--store", dir.string(), "--assets", dir.string(), "--language", "en"};
@@ -86,4 +99,82 @@ TEST(Window, AHiddenWindowDrawsNothingWhileTheClockGoesOn) {
     EXPECT_EQ(samples[1].drawn, samples[0].drawn) << "drawn while hidden";
     EXPECT_GE(samples[1].frame - samples[0].frame, 29) << "the clock went on while hidden";
     EXPECT_GT(samples[2].drawn, samples[1].drawn) << "drawn again once shown";
+}
+
+namespace {
+
+// An X server of our own with no graphics processor behind it, as where the
+// game runs without a display; gone with this object.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        for (int n = 150; n < 200 && pid_ <= 0; ++n) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            name_ = ":" + std::to_string(n);
+            std::vector<std::string> args = {"Xvfb", name_, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t quiet;
+            posix_spawn_file_actions_init(&quiet);
+            posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+            if (posix_spawnp(&pid_, "Xvfb", &quiet, nullptr, argv.data(), environ) != 0) pid_ = -1;
+            posix_spawn_file_actions_destroy(&quiet);
+            if (pid_ <= 0) return;  // no Xvfb on this machine
+            for (int i = 0; i < 250 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!fs::exists(socket)) stop();
+        }
+    }
+    ~VirtualDisplay() { stop(); }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    bool up() const { return pid_ > 0; }
+    const std::string& name() const { return name_; }
+
+private:
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+class StillGame : public engine::Game {
+public:
+    void start() override { engine::newRect({}, 240, 160, 100, 100); }
+    std::optional<std::string> readState(std::string_view) const override { return std::nullopt; }
+    bool writeState(std::string_view, std::string_view) override { return false; }
+    std::string translate(std::string_view key) const override { return std::string(key); }
+};
+
+}  // namespace
+
+// OpenGL on such a server could only rasterise on the processor, slower than
+// the engine's own drawing; the window tells so without loading OpenGL at all.
+TEST(Window, AnXServerWithoutAGraphicsProcessorIsDrawnWithoutLoadingOpenGL) {
+    VirtualDisplay display;
+    if (!display.up()) GTEST_SKIP() << "no Xvfb to start";
+    ::setenv("DISPLAY", display.name().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::unsetenv("SDL_RENDER_DRIVER");
+    ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    const fs::path dir = fs::temp_directory_path() / ("engine-xwindow-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<std::string> args = {"xwindowtest", "--store", dir.string(), "--assets", dir.string(), "--frames", "3"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    const engine::AppInfo info{"xwindowtest", "1", "x window test", "enginetests", {}};
+    const long long before = engine::detail::framesRendered();
+    const int status = engine::runApp(static_cast<int>(argv.size()), argv.data(), info,
+                                      [] { return std::make_unique<StillGame>(); });
+    fs::remove_all(dir);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(engine::detail::framesRendered() - before, 3);
+    EXPECT_EQ(dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD), nullptr) << "OpenGL was loaded";
+    EXPECT_EQ(dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NOLOAD), nullptr) << "OpenGL was loaded";
 }

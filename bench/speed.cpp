@@ -325,25 +325,41 @@ bool drawRun(const DrawCase& c, const bench::ArtFolder& art, Drawer drawer, Draw
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && shared.run->done;
 }
 
+// Each drawer runs three times, in turns with the others, and reports the
+// median of its runs' medians: on a shared machine one run can land on a busy
+// moment. Every run plays the same frames and ends on the same picture.
+constexpr int kDrawRuns = 3;
+
 void drawCase(const DrawCase& c) {
     const bench::ArtFolder art(c.pixelsPerPoint);
     DrawRunShared ownRun, theirRun;
-    if (!drawRun(c, art, Drawer::Compositor, ownRun) || !drawRun(c, art, Drawer::Sdl, theirRun)) {
-        row(c.what, "failed", "", false);
-        return;
-    }
+    std::vector<double> ownMedians, theirMedians;
+    auto medianOf = [](const DrawRunShared& r) {
+        return statsOf(std::vector<double>(r.run->times, r.run->times + kDrawFrames)).median;
+    };
 #ifdef TALVEX_BENCH_PIXMAN
     DrawRunShared pixRun;
-    const bool pixmanDrew = drawRun(c, art, Drawer::Pixman, pixRun);
+    std::vector<double> pixMedians;
+    bool pixmanDrew = true;
 #endif
-    const std::vector<double> own(ownRun.run->times, ownRun.run->times + kDrawFrames),
-        theirs(theirRun.run->times, theirRun.run->times + kDrawFrames),
-        particles(ownRun.run->particles, ownRun.run->particles + kDrawFrames);
+    for (int i = 0; i < kDrawRuns; ++i) {
+        if (!drawRun(c, art, Drawer::Compositor, ownRun) || !drawRun(c, art, Drawer::Sdl, theirRun)) {
+            row(c.what, "failed", "", false);
+            return;
+        }
+        ownMedians.push_back(medianOf(ownRun));
+        theirMedians.push_back(medianOf(theirRun));
+#ifdef TALVEX_BENCH_PIXMAN
+        pixmanDrew = pixmanDrew && drawRun(c, art, Drawer::Pixman, pixRun);
+        if (pixmanDrew) pixMedians.push_back(medianOf(pixRun));
+#endif
+    }
+    const std::vector<double> particles(ownRun.run->particles, ownRun.run->particles + kDrawFrames);
     auto surfaceOf = [](DrawRun& r) {
         return bench::SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(r.last, kDrawW, kDrawH, 32, kDrawW * 4, SDL_PIXELFORMAT_ARGB8888));
     };
     const bench::SurfacePtr ours = surfaceOf(*ownRun.run), sdl = surfaceOf(*theirRun.run);
-    const double o = statsOf(own).median, t = statsOf(theirs).median;
+    const double o = statsOf(ownMedians).median, t = statsOf(theirMedians).median;
     char label[160];
     std::snprintf(label, sizeof label, "%s", c.what);
     char limit[32];
@@ -357,9 +373,8 @@ void drawCase(const DrawCase& c) {
     if (!pixmanDrew) {
         row("  the same with pixman", "failed", "", false);
     } else {
-        const std::vector<double> pixman(pixRun.run->times, pixRun.run->times + kDrawFrames),
-            noting(pixRun.run->noting, pixRun.run->noting + kDrawFrames);
-        const double p = statsOf(pixman).median;
+        const std::vector<double> noting(pixRun.run->noting, pixRun.run->noting + kDrawFrames);
+        const double p = statsOf(pixMedians).median;
         std::snprintf(b, sizeof b, "%s (%.1fx), %s the goal", ms(p).c_str(), p / o, p <= c.limit ? "within" : "misses");
         note("  the same with pixman", b);
         note("    the walk noting its draws (not counted)", ms(statsOf(noting).median));
@@ -382,7 +397,7 @@ void drawCase(const DrawCase& c) {
 }
 
 void compositorCost() {
-    std::printf("The engine's compositor at 960 x 640, update + draw, CPU (medians), against SDL's software renderer\n");
+    std::printf("The engine's compositor at 960 x 640, update + draw, CPU (medians of %d runs' medians), against SDL's software renderer\n", kDrawRuns);
     std::printf("  (kernel: %s)\n", engine::detail::kernels::haveAvx2() ? "AVX2" : "SSE2");
 #ifdef TALVEX_BENCH_PIXMAN
     std::printf("  (pixman %s beside them, drawing each frame from the compositor's notes of it)\n", pixman_version_string());

@@ -194,43 +194,7 @@ double idleShare(const std::vector<std::string>& args, double seconds) {
     return static_cast<double>(c1 - c0) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall * 100;
 }
 
-// A display for the window figures: the one given, else an Xvfb of our own.
-class Display {
-public:
-    Display() {
-        if (const char* d = std::getenv("DISPLAY"); d && *d) {
-            ok_ = true;
-            return;
-        }
-        for (int n = 90; n < 100 && !ok_; ++n) {
-            const std::string name = ":" + std::to_string(n);
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-            xvfb_ = spawn({"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-            if (xvfb_ < 0) return;
-            for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            int status = 0;
-            if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) {
-                xvfb_ = -1;
-                continue;
-            }
-            setenv("DISPLAY", name.c_str(), 1);
-            ok_ = true;
-        }
-    }
-    ~Display() {
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-        }
-    }
-    bool ok() const { return ok_; }
-    bool ownXvfb() const { return xvfb_ > 0; }
-
-private:
-    bool ok_ = false;
-    pid_t xvfb_ = -1;
-};
+using Display = bench::VirtualDisplay;
 
 // An environment variable set for the programs started while it lives.
 class ScopedEnv {

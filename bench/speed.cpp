@@ -413,46 +413,12 @@ void compositorCost() {
     for (const auto& c : cases) drawCase(c);
 }
 
-// A display for the window figures: the one DISPLAY names, else a virtual X
-// server of our own for as long as this lives.
-class WindowDisplay {
-public:
-    WindowDisplay() {
-        std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-        if (display.empty()) {
-            display = ":" + std::to_string(200 + getpid() % 500);
-            const std::vector<std::string> args{"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            if (posix_spawnp(&xvfb_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) return;
-            usleep(700 * 1000);
-        }
-        setenv("DISPLAY", display.c_str(), 1);
-        ok_ = true;
-    }
-    ~WindowDisplay() {
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-            unsetenv("DISPLAY");
-        }
-    }
-    WindowDisplay(const WindowDisplay&) = delete;
-    WindowDisplay& operator=(const WindowDisplay&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    pid_t xvfb_ = 0;
-    bool ok_ = false;
-};
-
 // The benchmark frame as a window without a GPU shows it: the compositor
 // draws what changed since the last frame into the window's surface, and
 // only that is presented. CPU of update, draw and present.
 void presentedFrame() {
     std::printf("The benchmark frame drawn and presented in a 960 x 640 window without a GPU\n");
-    WindowDisplay display;
+    bench::VirtualDisplay display;
     if (!display.ok()) {
         note("  (no display and no Xvfb)", "-");
         return;
@@ -516,7 +482,7 @@ void titleIdle(const std::string& game) {
         return;
     }
     bench::TempFolder store("talvex-bench-title");
-    WindowDisplay display;
+    bench::VirtualDisplay display;
     if (!display.ok()) {
         note("  (no display and no Xvfb)", "-");
         return;

@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <ctime>
 #include <numeric>
+#include <thread>
 
 #include "engine/display.h"
 #include "engine/particles.h"
@@ -22,6 +27,8 @@
 #include "engine/time.h"
 #include "compositor.h"
 #include "render_internal.h"
+
+extern char** environ;
 
 namespace bench {
 
@@ -32,6 +39,7 @@ using engine::Prop;
 using engine::TouchEvent;
 using engine::TouchPhase;
 namespace detail = engine::detail;
+
 namespace fs = std::filesystem;
 
 double cpuMs() {
@@ -164,6 +172,45 @@ SoftwareScreen::SoftwareScreen(int w, int h)
 void SoftwareScreen::drawStage(detail::Runtime& rt) {
     detail::renderFrame(renderer(), rt, viewport());
     SDL_RenderPresent(renderer());
+}
+
+VirtualDisplay::VirtualDisplay() {
+    if (const char* d = std::getenv("DISPLAY"); d && *d) {
+        ok_ = true;
+        return;
+    }
+    for (int n = 90; n < 100 && !ok_; ++n) {
+        const std::string name = ":" + std::to_string(n), socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (fs::exists(socket)) continue;
+        const std::vector<std::string> args{"Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int rc = posix_spawnp(&pid, "Xvfb", &quiet, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (rc != 0) return;
+        xvfb_ = pid;
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) {  // the number was taken after all
+            xvfb_ = -1;
+            continue;
+        }
+        setenv("DISPLAY", name.c_str(), 1);
+        ok_ = true;
+    }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (xvfb_ > 0) {
+        kill(xvfb_, SIGTERM);
+        waitpid(xvfb_, nullptr, 0);
+        unsetenv("DISPLAY");
+    }
 }
 
 CompositorScreen::CompositorScreen(int w, int h) : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {

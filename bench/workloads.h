@@ -97,6 +97,22 @@ private:
 
 // The engine's own compositor on a memory surface, as screenshots and
 // windows without a graphics processor use it.
+// A display for the window figures: the one DISPLAY names, else an Xvfb of
+// our own (DISPLAY set to it) for as long as this lives.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    bool ok() const { return ok_; }
+    bool ownXvfb() const { return xvfb_ > 0; }
+
+private:
+    bool ok_ = false;
+    int xvfb_ = -1;  // pid
+};
+
 class CompositorScreen {
 public:
     CompositorScreen(int w = 960, int h = 640);

@@ -24,6 +24,10 @@ private:
     ~FontLibrary();
     std::string file_;
     int index_ = 0;
+    // The font file mapped into memory once, so the glyphs of every size are
+    // read from memory instead of by a seek and a read each.
+    const void* mapped_ = nullptr;
+    std::size_t mappedBytes_ = 0;
     std::map<int, TTF_Font*> fonts_;
 };
 

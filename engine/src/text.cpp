@@ -3,8 +3,14 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <future>
 #include <limits>
 #include <map>
@@ -99,12 +105,27 @@ FontLibrary::FontLibrary() {
     const FontFile f = fontAhead().valid() ? fontAhead().get() : lookUpFont();
     file_ = f.path;
     index_ = f.index;
-    if (file_.empty()) log("text: no system font found; texts are measured roughly and not drawn");
+    if (file_.empty()) {
+        log("text: no system font found; texts are measured roughly and not drawn");
+        return;
+    }
+    // Without the mapping each size reads the file itself, as before.
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            mapped_ = p;
+            mappedBytes_ = static_cast<std::size_t>(st.st_size);
+        }
+    }
+    if (fd >= 0) ::close(fd);
 }
 
 FontLibrary::~FontLibrary() {
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
     fonts_.clear();
+    if (mapped_) ::munmap(const_cast<void*>(mapped_), mappedBytes_);
 }
 
 TTF_Font* FontLibrary::font(int pixelSize) {
@@ -112,7 +133,8 @@ TTF_Font* FontLibrary::font(int pixelSize) {
     pixelSize = std::min(pixelSize, 400);
     auto it = fonts_.find(pixelSize);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(file_.c_str(), pixelSize, index_);
+    SDL_RWops* rw = mapped_ ? SDL_RWFromConstMem(mapped_, static_cast<int>(std::min<std::size_t>(mappedBytes_, INT32_MAX))) : nullptr;
+    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index_) : TTF_OpenFontIndex(file_.c_str(), pixelSize, index_);
     if (!f) log(std::string("text: cannot open font: ") + TTF_GetError());
     fonts_[pixelSize] = f;
     return f;

@@ -14,8 +14,8 @@ namespace engine::detail::fetch {
 
 namespace {
 
-// A weight of 256 as the factor of the rounding multiplication: w / 256 in
-// 15 bits, and 256 (all of b) as the largest factor there is, which still
+// A weight `w` (of 256) as the rounding multiplication's factor: w / 256 in
+// 15 bits. All of b (256) becomes the largest factor there is, which still
 // gives b exactly for channel differences up to 255.
 inline std::int32_t factor15(std::uint32_t w) { return std::min<std::int32_t>(static_cast<std::int32_t>(w) * 128, 32767); }
 

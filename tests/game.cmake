@@ -17,3 +17,8 @@ foreach(script ${DRIVER_SCRIPTS})
   add_test(NAME script/${name}
            COMMAND ${CMAKE_COMMAND} -DTALVEX=$<TARGET_FILE:talvex> -DSCRIPT=${script} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/scriptruns/${name} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_script.cmake)
 endforeach()
+
+# The game itself without a display: its own message, and only that.
+add_test(NAME game/no_display
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:talvex> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/scriptruns/game_no_display
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/engine/no_display.cmake)

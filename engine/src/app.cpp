@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "app_internal.h"
 #include "audio_internal.h"
 #include "compositor.h"
@@ -381,17 +383,62 @@ private:
     bool damaged_ = true;
 };
 
+// While SDL looks for a display, what its video drivers' libraries print (a
+// Wayland library's complaint about XDG_RUNTIME_DIR, say) is held back: where
+// no display is found the game's own message is the only line, and where one
+// is found what was held is printed after all.
+class HeldStderr {
+public:
+    HeldStderr() {
+        std::fflush(stderr);
+        held_ = std::tmpfile();
+        saved_ = held_ ? ::dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0 && ::dup2(::fileno(held_), STDERR_FILENO) < 0) {
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    ~HeldStderr() { release(true); }
+    HeldStderr(const HeldStderr&) = delete;
+    HeldStderr& operator=(const HeldStderr&) = delete;
+
+    void release(bool print) {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+            if (print) {
+                std::rewind(held_);
+                char buf[4096];
+                for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, held_)) > 0;) std::fwrite(buf, 1, n, stderr);
+            }
+        }
+        if (held_) std::fclose(held_);
+        held_ = nullptr;
+    }
+
+private:
+    std::FILE* held_ = nullptr;
+    int saved_ = -1;
+};
+
 int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const AppInfo& info,
               const std::function<std::unique_ptr<Game>()>& makeGame) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "cannot start SDL: %s%s\n", SDL_GetError(), kTryHeadless);
-        return 1;
-    }
-    if (const char* driver = SDL_GetCurrentVideoDriver(); showsNothing(driver)) {
-        std::fprintf(stderr, "no display to show the window on (SDL found only its \"%s\" video driver)%s\n", driver,
-                     kTryHeadless);
-        SDL_Quit();
-        return 1;
+    {
+        HeldStderr held;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            held.release(false);
+            std::fprintf(stderr, "cannot start SDL: %s%s\n", SDL_GetError(), kTryHeadless);
+            return 1;
+        }
+        if (const char* driver = SDL_GetCurrentVideoDriver(); showsNothing(driver)) {
+            held.release(false);
+            std::fprintf(stderr, "no display to show the window on (SDL found only its \"%s\" video driver)%s\n",
+                         driver, kTryHeadless);
+            SDL_Quit();
+            return 1;
+        }
     }
     findFontAhead();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);

@@ -257,6 +257,22 @@ Rgba middleOf(const SDL_Surface* s) {
     return {r, g, b, a};
 }
 
+// `bytes` as a picture file decode in silence to w x h, showing `want` in the middle.
+void expectDecoded(const std::string& bytes, int w, int h, Rgba want) {
+    art::Folder folder;
+    folder.bytes("images/art.png", bytes);
+    engine::testing::HeadlessEngine eng(folder.options());
+    ::testing::internal::CaptureStderr();
+    const detail::DecodedPicture s = detail::decodePicture("images/art.png");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, w);
+    EXPECT_EQ(s->h, h);
+    const Rgba got = middleOf(s.get());
+    EXPECT_PRED2(art::looksLike, got, want);
+    EXPECT_NEAR(got.a, want.a, 1);
+}
+
 }  // namespace
 
 TEST(Pictures, ADamagedHeaderClaimingAHugeSizeIsRefusedBeforeDecoding) {
@@ -407,18 +423,7 @@ TEST(Pictures, EveryKindOfPngDecodes) {
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
-        art::Folder folder;
-        folder.bytes("images/art.png", uniformPng(9, 7, k));
-        engine::testing::HeadlessEngine eng(folder.options());
-        ::testing::internal::CaptureStderr();
-        const detail::DecodedPicture s = detail::decodePicture("images/art.png");
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->w, 9);
-        EXPECT_EQ(s->h, 7);
-        const Rgba got = middleOf(s.get()), want = expectedOf(k);
-        EXPECT_PRED2(art::looksLike, got, want);
-        EXPECT_NEAR(got.a, want.a, 1);
+        expectDecoded(uniformPng(9, 7, k), 9, 7, expectedOf(k));
     }
 }
 
@@ -439,18 +444,7 @@ TEST(Pictures, EveryKindOfJpegDecodes) {
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
-        art::Folder folder;
-        folder.bytes("images/art.jpg", jpegOf(24, 10, k.kind, [](int, int) { return Rgba{200, 120, 40}; }));
-        engine::testing::HeadlessEngine eng(folder.options());
-        ::testing::internal::CaptureStderr();
-        const detail::DecodedPicture s = detail::decodePicture("images/art.jpg");
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-        ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->w, 24);
-        EXPECT_EQ(s->h, 10);
-        const Rgba got = middleOf(s.get());
-        EXPECT_PRED2(art::looksLike, got, k.shows);
-        EXPECT_EQ(got.a, 255);
+        expectDecoded(jpegOf(24, 10, k.kind, [](int, int) { return Rgba{200, 120, 40}; }), 24, 10, k.shows);
     }
 }
 

@@ -3,8 +3,10 @@
 // something on stage shows it, and within a byte budget. At the scene purge
 // every picture that no live object shows is released; beyond the budget the
 // picture used longest ago goes first, so one huge scene cannot hold every
-// picture ever drawn. The cache knows nothing of how a picture is held: its
-// owner says what one costs and how it is released.
+// picture ever drawn. What the frame being drawn uses always stays: the
+// budget bounds only what is not on screen, so art larger than the budget is
+// not decoded again every frame. The cache knows nothing of how a picture is
+// held: its owner says what one costs and how it is released.
 
 #include <cstddef>
 #include <functional>
@@ -33,23 +35,28 @@ public:
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
+    // A new frame begins: what the last one used may now go.
+    void nextFrame() { ++frame_; }
+
     // The picture kept under `key`, now the one used last; null when none is.
     Picture* find(const std::string& key) {
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         order_.splice(order_.end(), order_, it->second);
+        it->second->frame = frame_;
         return &it->second->picture;
     }
 
     // Keeps `picture`, costing `bytes`, under `key` (replacing what was
     // there), then releases the pictures used longest ago while over the
-    // budget. The new one always stays, even alone over the budget.
+    // budget, but none that this frame uses: the new one always stays, even
+    // alone over the budget.
     Picture& keep(const std::string& key, Picture picture, std::size_t bytes) {
         erase(key);
-        order_.push_back(Entry{key, std::move(picture), bytes});
+        order_.push_back(Entry{key, std::move(picture), bytes, frame_});
         index_.emplace(key, std::prev(order_.end()));
         bytes_ += bytes;
-        while (bytes_ > budget_ && order_.size() > 1) erase(order_.front().key);
+        while (bytes_ > budget_ && order_.front().frame != frame_) erase(order_.front().key);
         return order_.back().picture;
     }
 
@@ -74,6 +81,7 @@ private:
         std::string key;
         Picture picture;
         std::size_t bytes = 0;
+        unsigned long long frame = 0;  // the last frame that used it
     };
 
     void erase(const std::string& key) {
@@ -89,6 +97,7 @@ private:
     Release release_;
     std::size_t budget_;
     std::size_t bytes_ = 0;
+    unsigned long long frame_ = 0;
     std::list<Entry> order_;  // used longest ago first
     std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
 };

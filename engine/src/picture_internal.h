@@ -1,13 +1,17 @@
 #pragma once
 // Art files, decoded when a renderer or a mask first needs them. Only PNG and
-// JPEG pictures are decoded, and only when their header claims a size that art
-// can have, so a damaged header never makes the decoder allocate gigabytes.
+// JPEG pictures are decoded, read whole from a plain file of a size art can
+// have, and only when their header claims a size that art can have and their
+// structure holds together, so a damaged file never makes the decoder
+// allocate gigabytes, loop or read past its end. A JPEG the decoder finds
+// damaged is refused rather than drawn partly grey.
 
 #include <SDL.h>
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace engine::detail {
@@ -16,6 +20,15 @@ namespace engine::detail {
 // its logical size is 1920 x 1280).
 inline constexpr int kMaxPictureSide = 4096;
 
+// The largest picture file read: more than a 4096 x 4096 picture of noise
+// takes as a PNG with an alpha channel.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{96} << 20;
+
+// The most scans a progressive JPEG may have. Real ones have about ten; each
+// scan is a pass over the whole picture, so a file repeating one scan
+// thousands of times would take minutes to draw.
+inline constexpr int kMaxJpegScans = 100;
+
 enum class PictureKind { Png, Jpeg };
 
 struct PictureHeader {
@@ -23,10 +36,10 @@ struct PictureHeader {
     int w = 0, h = 0;
 };
 
-// The kind and size a file claims in its header, read without decoding it;
-// nullopt when it is neither a PNG nor a JPEG picture or its header is cut short.
-// Leaves `rw` where it was.
-std::optional<PictureHeader> readPictureHeader(SDL_RWops* rw);
+// The kind and size a file's bytes claim in their header, read without
+// decoding them; nullopt when they are neither a PNG nor a JPEG picture or
+// their header is cut short.
+std::optional<PictureHeader> readPictureHeader(std::span<const unsigned char> bytes);
 
 // Frees a decoded picture and takes its bytes off decodedPictureBytes().
 struct DecodedFree {
@@ -35,12 +48,17 @@ struct DecodedFree {
 using DecodedPicture = std::unique_ptr<SDL_Surface, DecodedFree>;
 
 // The decoded picture of an art file ("images/..."), or null when it is
-// missing or refused (a refused file logs one line). Nothing keeps it: each
-// reader turns it into the one form it keeps (a texture, premultiplied
-// pixels, a mask's brightness) and lets it go, so shown art is held once.
+// missing or refused (a refused file logs one line, once a run). Nothing
+// keeps it: each reader turns it into the one form it keeps (a texture,
+// premultiplied pixels, a mask's brightness) and lets it go, so shown art is
+// held once.
 DecodedPicture decodePicture(const std::string& file);
 
 // Bytes of decoded pictures alive now; between two frames there are none.
 std::size_t decodedPictureBytes();
+
+// How many pictures have been decoded in this process, so a test can tell a
+// picture kept from one decoded again.
+long long picturesDecoded();
 
 }  // namespace engine::detail

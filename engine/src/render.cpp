@@ -186,6 +186,12 @@ struct RendererCache {
     std::map<std::tuple<std::string, int, unsigned, bool, int, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px, line skip
     std::unordered_map<const Node*, MaskedTex> masked;  // by the object drawn
     ~RendererCache() { clear(); }
+    // What a frame draws stays through it, whatever the budget.
+    void nextFrame() {
+        images.nextFrame();
+        placeholders.nextFrame();
+        maskSources.nextFrame();
+    }
     // Masked pictures of objects that are gone.
     void sweepMasked() {
         for (auto it = masked.begin(); it != masked.end();) {
@@ -702,6 +708,7 @@ void renderFrame(SDL_Renderer* renderer, Runtime& rt, const Viewport& vp) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderClear(renderer);
     ++gFramesRendered;
+    caches()[renderer].nextFrame();
     drawStage(Target{renderer, nullptr, renderer}, rt, vp);
 }
 
@@ -709,6 +716,7 @@ PixelRect composeFrame(Canvas& canvas, const void* owner, Runtime& rt, const Vie
     // The pictures are kept under the owner, not the canvas, which a window makes anew when it resizes.
     const Target to{nullptr, &canvas, owner};
     RendererCache& cache = caches()[owner];
+    cache.nextFrame();
     const PixelRect whole{0, 0, canvas.width(), canvas.height()};
     canvas.setLimit(whole);
     if (always) {

@@ -31,8 +31,11 @@ struct Recorder {
 TEST(ImageCache, OverTheBudgetThePictureUsedLongestAgoGoesFirst) {
     Recorder r(300);
     r.cache.keep("a", "A", 100);
+    r.cache.nextFrame();
     r.cache.keep("b", "B", 100);
+    r.cache.nextFrame();
     r.cache.keep("c", "C", 100);
+    r.cache.nextFrame();
     ASSERT_NE(r.cache.find("a"), nullptr);  // a is now the latest used
     r.cache.keep("d", "D", 100);
     EXPECT_EQ(r.released, std::vector<std::string>{"B"});
@@ -44,13 +47,32 @@ TEST(ImageCache, OverTheBudgetThePictureUsedLongestAgoGoesFirst) {
 TEST(ImageCache, APictureLargerThanTheBudgetStaysAloneUntilReplaced) {
     Recorder r(100);
     r.cache.keep("a", "A", 60);
+    r.cache.nextFrame();
     std::string& big = r.cache.keep("big", "BIG", 500);
     EXPECT_EQ(big, "BIG");
     EXPECT_EQ(r.released, std::vector<std::string>{"A"});
     EXPECT_EQ(r.cache.size(), 1u);
+    r.cache.nextFrame();
     r.cache.keep("b", "B", 10);
     EXPECT_EQ(r.released, (std::vector<std::string>{"A", "BIG"}));
     EXPECT_EQ(r.cache.bytes(), 10u);
+}
+
+TEST(ImageCache, WhatTheFrameUsesStaysOverTheBudgetAndGoesInALaterOne) {
+    Recorder r(100);
+    r.cache.keep("a", "A", 60);
+    r.cache.keep("b", "B", 60);
+    EXPECT_TRUE(r.released.empty()) << "both are drawn in this frame";
+    EXPECT_EQ(r.cache.bytes(), 120u);
+    r.cache.nextFrame();
+    ASSERT_NE(r.cache.find("a"), nullptr);
+    r.cache.keep("c", "C", 60);
+    EXPECT_EQ(r.released, std::vector<std::string>{"B"}) << "b is no longer drawn";
+    EXPECT_EQ(r.cache.bytes(), 120u);
+    r.cache.nextFrame();
+    r.cache.keep("d", "D", 10);
+    EXPECT_EQ(r.released, (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(r.cache.bytes(), 70u);
 }
 
 TEST(ImageCache, KeepingAKeyAgainReleasesTheOldPictureOnce) {
@@ -185,21 +207,35 @@ TEST_P(ImageCacheOn, PlaceholdersOfMissingArtAreReleasedAtThePurgeToo) {
     }
 }
 
-TEST_P(ImageCacheOn, OneSceneShowingMorePicturesThanTheBudgetStaysWithinIt) {
+TEST_P(ImageCacheOn, ArtOnScreenBeyondTheBudgetStaysAndWhatIsNoLongerShownIsBounded) {
+    // More art on screen than the budget was once released and decoded again every frame.
     art::Folder folder;
     const int count = static_cast<int>(detail::kImageBudgetBytes / kFullScreen) + 10;
     engine::testing::HeadlessEngine eng(folder.options());
+    std::vector<Object> shown;
     for (int i = 0; i < count; ++i) {
         const std::string file = "images/many" + std::to_string(i) + ".png";
         folder.filled(file, 480, 320, {i % 256, 0, 0});
-        newImage({}, file, 480, 320).setPosition(240, 160);
+        shown.push_back(newImage({}, file, 480, 320));
+        shown.back().setPosition(240, 160);
     }
     art::Screen screen(GetParam());
     screen.draw();
-    EXPECT_LE(detail::rendererArtBytes(), detail::kImageBudgetBytes);
+    const long long decoded = detail::picturesDecoded();
+    screen.draw().draw();
+    EXPECT_EQ(detail::picturesDecoded(), decoded) << "nothing on screen is decoded again";
+    EXPECT_EQ(detail::rendererArtBytes(), static_cast<std::size_t>(count) * kFullScreen);
     EXPECT_EQ(detail::decodedPictureBytes(), 0u);
     // The last picture drawn is on top and drawn right.
     EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{(count - 1) % 256, 0, 0}));
+
+    // Hidden, they are shown no more: the next picture drawn brings what is held within the budget.
+    for (Object& o : shown) o.setVisible(false);
+    folder.filled("images/after.png", 480, 320, {0, 90, 0});
+    newImage({}, "images/after.png", 480, 320).setPosition(240, 160);
+    screen.draw();
+    EXPECT_LE(detail::rendererArtBytes(), detail::kImageBudgetBytes);
+    EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{0, 90, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawers, ImageCacheOn,

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -220,4 +224,62 @@ TEST(Masks, AMaskedPictureIsMadeOnceAndAgainOnlyWhenItMovesUnderItsMask) {
     EXPECT_PRED2(art::looksLike, screen.at(285, 100), (Rgba{0, 0, 0}));
     EXPECT_PRED2(art::looksLike, screen.at(295, 100), (Rgba{0, 0, 0}));
     EXPECT_PRED2(art::looksLike, screen.at(315, 100), kRed);
+}
+
+TEST(Masks, ADamagedMaskIsRefusedAndActsAsAMissingOne) {
+    // Half a mask once decoded as a shape of its own, and moved what taps hit.
+    auto frameJpeg = [](const art::Folder& f, const std::string& file) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, 0xffffffu);
+        const SDL_Rect window{10, 10, 20, 20};
+        SDL_FillRect(s, &window, 0);
+        ASSERT_EQ(IMG_SaveJPG(s, (f.dir() / file).string().c_str(), 90), 0);
+        SDL_FreeSurface(s);
+    };
+    auto cutToHalf = [](const art::Folder& f, const std::string& file) {
+        std::filesystem::resize_file(f.dir() / file, std::filesystem::file_size(f.dir() / file) / 2);
+    };
+    // Cut in its picture data, so the top rows of the window still decode dark.
+    auto cutInItsPictureData = [](const art::Folder& f, const std::string& file) {
+        std::ifstream in(f.dir() / file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::size_t data = bytes.find("\xff\xda");
+        ASSERT_NE(data, std::string::npos);
+        f.bytes(file, bytes.substr(0, data + (bytes.size() - data) * 3 / 5));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const art::Folder&)> write;
+    };
+    const Case cases[] = {
+        {"a JPEG cut short",
+         [&](const art::Folder& f) {
+             frameJpeg(f, "images/frame.png");
+             cutInItsPictureData(f, "images/frame.png");
+         }},
+        {"a PNG cut short",
+         [&](const art::Folder& f) {
+             writeFrameMask(f, "images/frame.png");
+             cutToHalf(f, "images/frame.png");
+         }},
+        {"a text", [](const art::Folder& f) { f.bytes("images/frame.png", "no mask"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaskedOverBlue s(c.write);
+        Object o = newImage({}, "images/red.png", 40, 40);
+        o.setPosition(100, 100);
+        o.setMask("images/frame.png", 40, 40, 100, 100);
+        o.setTouchListener(s.taps.as("masked"));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(s.taps.tap(*s.eng, 100, 92), "masked") << "dark in the whole mask";
+        EXPECT_EQ(s.taps.tap(*s.eng, 100, 100), "masked");
+        EXPECT_EQ(s.taps.tap(*s.eng, 125, 100), "nothing");
+        art::Screen screen;
+        screen.draw();
+        EXPECT_PRED2(art::looksLike, screen.at(100, 92), kRed);
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+    }
 }

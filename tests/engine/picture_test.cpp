@@ -1,12 +1,26 @@
-// Reading art: a picture is decoded only when its header claims a size that
-// art can have; anything else is refused with one console line and shows as
-// its labelled placeholder.
+// Reading art: a picture is decoded only from a plain file of a size art can
+// have, when its header claims a size that art can have and its bytes hold
+// together; anything else is refused with one console line, once a run, and
+// shows as its labelled placeholder. No damaged file hangs the decoder, makes
+// it read past the file's end or draws partly grey.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <string>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "art_fixture.h"
 #include "engine/display.h"
@@ -14,6 +28,8 @@
 #include "../../engine/src/picture_internal.h"
 
 using namespace engine;
+using art::Rgba;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -23,26 +39,169 @@ std::string bigEndian(std::uint32_t v, int bytes) {
     return out;
 }
 
-std::uint32_t crc32(const std::string& data) {
-    std::uint32_t c = 0xffffffffu;
-    for (unsigned char b : data) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-    }
-    return ~c;
+std::string pngChunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const auto crc = ::crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return bigEndian(static_cast<std::uint32_t>(data.size()), 4) + body + bigEndian(static_cast<std::uint32_t>(crc), 4);
 }
 
-std::string pngChunk(const std::string& type, const std::string& data) {
-    return bigEndian(static_cast<std::uint32_t>(data.size()), 4) + type + data + bigEndian(crc32(type + data), 4);
+const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+std::string ihdr(std::uint32_t w, std::uint32_t h, int depth = 8, int colourType = 6, bool interlaced = false) {
+    return pngChunk("IHDR", bigEndian(w, 4) + bigEndian(h, 4) + static_cast<char>(depth) + static_cast<char>(colourType) +
+                                std::string("\0\0", 2) + static_cast<char>(interlaced ? 1 : 0));
 }
 
 // A well-formed PNG header claiming w x h, with a scrap of image data: what a
 // damaged file that a decoder would believe looks like.
 std::string pngClaiming(std::uint32_t w, std::uint32_t h) {
-    const std::string ihdr = bigEndian(w, 4) + bigEndian(h, 4) + std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
-           pngChunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + pngChunk("IEND", "");
+    return kPngSignature + ihdr(w, h) + pngChunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
+           pngChunk("IEND", "");
 }
+
+struct PngKind {
+    const char* name;
+    int colourType;  // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+    int depth;
+    bool interlaced = false;
+    bool transparentPalette = false;
+};
+
+// A PNG of w x h of one colour, written sample by sample in any colour type
+// and bit depth: grey 170 (white at one bit), or colour (200, 120, 40); half
+// clear where the type has alpha. Returns the colour it shows over black.
+std::string uniformPng(int w, int h, const PngKind& k, const std::string& before = "") {
+    const int channels = k.colourType == 2 ? 3 : k.colourType == 4 ? 2 : k.colourType == 6 ? 4 : 1;
+    std::vector<unsigned> samples;  // of one pixel, at the PNG's depth
+    const unsigned max = (1u << k.depth) - 1;
+    auto at = [&](unsigned eight) { return eight * max / 255; };
+    const unsigned grey = k.depth == 1 ? 1 : at(170);
+    switch (k.colourType) {
+        case 0: samples = {grey}; break;
+        case 2: samples = {at(200), at(120), at(40)}; break;
+        case 3: samples = {1}; break;
+        case 4: samples = {grey, at(128)}; break;
+        default: samples = {at(200), at(120), at(40), at(128)}; break;
+    }
+    // Rows of `pw` pixels, each behind its filter byte (none).
+    auto rows = [&](int pw, int ph) {
+        std::string out;
+        for (int y = 0; y < ph; ++y) {
+            out.push_back('\0');
+            std::string row;
+            unsigned acc = 0;
+            int bits = 0;
+            for (int x = 0; x < pw; ++x)
+                for (int c = 0; c < channels; ++c) {
+                    if (k.depth == 16) {
+                        row += bigEndian(samples[static_cast<std::size_t>(c)], 2);
+                        continue;
+                    }
+                    acc = (acc << k.depth) | samples[static_cast<std::size_t>(c)];
+                    bits += k.depth;
+                    if (bits == 8) {
+                        row.push_back(static_cast<char>(acc));
+                        acc = 0;
+                        bits = 0;
+                    }
+                }
+            if (bits > 0) row.push_back(static_cast<char>(acc << (8 - bits)));
+            out += row;
+        }
+        return out;
+    };
+    std::string raw;
+    if (!k.interlaced) {
+        raw = rows(w, h);
+    } else {
+        static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto& p : kPasses) {
+            const int pw = w > p[0] ? (w - p[0] + p[2] - 1) / p[2] : 0, ph = h > p[1] ? (h - p[1] + p[3] - 1) / p[3] : 0;
+            if (pw > 0 && ph > 0) raw += rows(pw, ph);
+        }
+    }
+    std::vector<Bytef> packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf size = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress(packed.data(), &size, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size())),
+              Z_OK);
+    std::string png = kPngSignature + ihdr(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), k.depth,
+                                           k.colourType, k.interlaced);
+    png += before;
+    if (k.colourType == 3) {
+        png += pngChunk("PLTE", std::string("\0\0\0\xc8\x78\x28", 6));
+        if (k.transparentPalette) png += pngChunk("tRNS", std::string("\xff\x80", 2));
+    }
+    png += pngChunk("IDAT", std::string(reinterpret_cast<const char*>(packed.data()), size));
+    return png + pngChunk("IEND", "");
+}
+
+Rgba expectedOf(const PngKind& k) {
+    const bool grey = k.colourType == 0 || k.colourType == 4;
+    const bool half = k.colourType == 4 || k.colourType == 6 || k.transparentPalette;
+    Rgba c = grey ? (k.depth == 1 ? Rgba{255, 255, 255} : Rgba{170, 170, 170}) : Rgba{200, 120, 40};
+    c.a = half ? 128 : 255;
+    return c;
+}
+
+// A start splash as a packager might leave it: a text chunk before the picture data.
+std::string pngWithText() {
+    return uniformPng(6, 4, {"RGBA", 6, 8}, pngChunk("tEXt", std::string("Comment\0drawn for the start splash", 34)));
+}
+
+struct JpegKind {
+    bool progressive = false, arithmetic = false, cmyk = false, grey = false;
+};
+
+// A JPEG of w x h whose pixel (x, y) is `at(x, y)`, written by the JPEG
+// library itself. CMYK is written inverted, as nearly every CMYK file is.
+std::string jpegOf(int w, int h, const JpegKind& k, const std::function<Rgba(int, int)>& at) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = static_cast<JDIMENSION>(w);
+    c.image_height = static_cast<JDIMENSION>(h);
+    c.input_components = k.grey ? 1 : k.cmyk ? 4 : 3;
+    c.in_color_space = k.grey ? JCS_GRAYSCALE : k.cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    if (k.progressive) jpeg_simple_progression(&c);
+    c.arith_code = k.arithmetic ? TRUE : FALSE;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(w * c.input_components));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgba p = at(x, y);
+            JSAMPLE* s = row.data() + x * c.input_components;
+            if (k.grey) {
+                s[0] = static_cast<JSAMPLE>(p.r);
+            } else if (k.cmyk) {
+                // No black ink; the inverted inks are the colour's own channels.
+                s[0] = static_cast<JSAMPLE>(p.r), s[1] = static_cast<JSAMPLE>(p.g), s[2] = static_cast<JSAMPLE>(p.b), s[3] = 255;
+            } else {
+                s[0] = static_cast<JSAMPLE>(p.r), s[1] = static_cast<JSAMPLE>(p.g), s[2] = static_cast<JSAMPLE>(p.b);
+            }
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+Rgba noise(int x, int y) {
+    const unsigned h = (static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u);
+    return {static_cast<int>(h & 255), static_cast<int>((h >> 8) & 255), static_cast<int>((h >> 16) & 255)};
+}
+
+std::string noisyJpeg() { return jpegOf(64, 64, {}, noise); }
 
 // A JPEG start with its frame header claiming w x h, after `before` (segments
 // or stray bytes the decoder skips).
@@ -51,6 +210,67 @@ std::string jpegClaiming(std::uint32_t w, std::uint32_t h, const std::string& be
     const std::string sof = std::string("\xff\xc0", 2) + bigEndian(17, 2) + "\x08" + bigEndian(h, 2) + bigEndian(w, 2) +
                             std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
     return std::string("\xff\xd8", 2) + app0 + before + sof + std::string("\xff\xd9", 2);
+}
+
+// A progressive JPEG whose last scan comes again `times` more times.
+std::string jpegRepeatingItsLastScan(int times) {
+    const std::string jpeg = jpegOf(16, 16, {.progressive = true}, noise);
+    const std::size_t last = jpeg.rfind("\xff\xda"), end = jpeg.size() - 2;
+    std::string out = jpeg.substr(0, end);
+    for (int i = 0; i < times; ++i) out += jpeg.substr(last, end - last);
+    return out + "\xff\xd9";
+}
+
+std::string flipped(std::string bytes, std::size_t at, unsigned char mask) {
+    bytes[at] = static_cast<char>(bytes[at] ^ mask);
+    return bytes;
+}
+
+std::size_t lines(const std::string& console) {
+    return static_cast<std::size_t>(std::count(console.begin(), console.end(), '\n'));
+}
+
+// Decodes images/art.png as a renderer would, twice, with what each said.
+struct Decoded {
+    bool picture = false;
+    std::string console, again;
+};
+Decoded decodeTwice(const art::Folder& folder) {
+    engine::testing::HeadlessEngine eng(folder.options());
+    Decoded d;
+    ::testing::internal::CaptureStderr();
+    d.picture = detail::decodePicture("images/art.png") != nullptr;
+    d.console = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    detail::decodePicture("images/art.png");
+    d.again = ::testing::internal::GetCapturedStderr();
+    return d;
+}
+
+// The pixel at the middle of a decoded picture.
+Rgba middleOf(const SDL_Surface* s) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(s), SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!c) return {};
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(static_cast<const Uint32*>(c->pixels)[(c->h / 2) * (c->pitch / 4) + c->w / 2], c->format, &r, &g, &b, &a);
+    SDL_FreeSurface(c);
+    return {r, g, b, a};
+}
+
+// `bytes` as a picture file decode in silence to w x h, showing `want` in the middle.
+void expectDecoded(const std::string& bytes, int w, int h, Rgba want) {
+    art::Folder folder;
+    folder.bytes("images/art.png", bytes);
+    engine::testing::HeadlessEngine eng(folder.options());
+    ::testing::internal::CaptureStderr();
+    const detail::DecodedPicture s = detail::decodePicture("images/art.png");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, w);
+    EXPECT_EQ(s->h, h);
+    const Rgba got = middleOf(s.get());
+    EXPECT_PRED2(art::looksLike, got, want);
+    EXPECT_NEAR(got.a, want.a, 1);
 }
 
 }  // namespace
@@ -82,23 +302,149 @@ TEST(Pictures, ADamagedHeaderClaimingAHugeSizeIsRefusedBeforeDecoding) {
         {"a small PNG", [](auto& f, auto& file) { f.filled(file, 8, 4, {}); }, true, ""},
         {"a text in a picture's place", [](auto& f, auto& file) { f.bytes(file, "not a picture at all"); }, false,
          "is not a PNG or JPEG picture"},
-        {"an empty file", [](auto& f, auto& file) { f.bytes(file, ""); }, false, "is not a PNG or JPEG picture"},
+        {"an empty file", [](auto& f, auto& file) { f.bytes(file, ""); }, false, "is empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         art::Folder folder;
         c.write(folder, "images/art.png");
-        engine::testing::HeadlessEngine eng(folder.options());
-        ::testing::internal::CaptureStderr();
-        const detail::DecodedPicture s = detail::decodePicture("images/art.png");
-        const std::string console = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(s != nullptr, c.decoded);
+        const Decoded d = decodeTwice(folder);
+        EXPECT_EQ(d.picture, c.decoded);
         if (*c.line) {
-            EXPECT_NE(console.find(c.line), std::string::npos) << console;
-            EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+            EXPECT_NE(d.console.find(c.line), std::string::npos) << d.console;
+            EXPECT_EQ(lines(d.console), 1u) << d.console;
         } else {
-            EXPECT_EQ(console, "");
+            EXPECT_EQ(d.console, "");
         }
+    }
+}
+
+// Each of these once hung the game, drew partly grey without a word, took
+// minutes, or showed a placeholder without saying why.
+TEST(Pictures, ADamagedOrOddFileIsRefusedWithOneLineOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const art::Folder&, const fs::path&)> make;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a PNG whose text chunk claims 2 GiB",
+         [](auto& f, auto&) {
+             f.bytes("images/art.png", kPngSignature + ihdr(6, 4) + bigEndian(0x7fffffffu, 4) + "tEXt" +
+                                           std::string(294, 'a'));
+         },
+         "is cut short in its tEXt chunk"},
+        {"a PNG with a damaged checksum",
+         [](auto& f, auto&) {
+             const std::string png = pngWithText();
+             f.bytes("images/art.png", flipped(png, png.find("start splash"), 0x20));
+         },
+         "has a damaged tEXt chunk"},
+        {"a PNG without its end",
+         [](auto& f, auto&) {
+             const std::string png = pngWithText();
+             f.bytes("images/art.png", png.substr(0, png.size() - 12));
+         },
+         "is cut short"},
+        {"a PNG with no picture data",
+         [](auto& f, auto&) { f.bytes("images/art.png", kPngSignature + ihdr(6, 4) + pngChunk("IEND", "")); },
+         "has no picture data"},
+        {"a JPEG cut in its picture data",
+         [](auto& f, auto&) {
+             const std::string jpeg = noisyJpeg();
+             f.bytes("images/art.png", jpeg.substr(0, jpeg.size() / 2));
+         },
+         "is damaged (Premature end of JPEG file)"},
+        {"a JPEG whose picture data ends early",
+         [](auto& f, auto&) {
+             const std::string jpeg = noisyJpeg();
+             f.bytes("images/art.png", jpeg.substr(0, jpeg.size() / 2) + "\xff\xd9");
+         },
+         "is damaged (Corrupt JPEG data"},
+        {"a JPEG with a flipped byte",
+         [](auto& f, auto&) {
+             const std::string jpeg = noisyJpeg();
+             f.bytes("images/art.png", flipped(jpeg, jpeg.size() / 2, 0xff));
+         },
+         "is damaged (Corrupt JPEG data"},
+        {"a progressive JPEG repeating a scan 2,000 times",
+         [](auto& f, auto&) { f.bytes("images/art.png", jpegRepeatingItsLastScan(2000)); }, "has more than 100 scans"},
+        {"a JPEG beyond the size a picture may have",
+         [](auto& f, auto& p) {
+             f.bytes("images/art.png", std::string("\xff\xd8\xff\xe0", 4));
+             fs::resize_file(p, detail::kMaxPictureFileBytes + 1);
+         },
+         "is 96 MB, beyond the 96 MB"},
+        {"a directory", [](auto&, auto& p) { fs::create_directory(p); }, "is not a plain file"},
+        {"a FIFO", [](auto&, auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is not a plain file"},
+        {"a symlink loop", [](auto&, auto& p) { fs::create_symlink(p.filename(), p); }, "cannot be read"},
+        {"a symlink to /dev/zero", [](auto&, auto& p) { fs::create_symlink("/dev/zero", p); }, "is not a plain file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        art::Folder folder;
+        c.make(folder, folder.dir() / "images/art.png");
+        const Decoded d = decodeTwice(folder);
+        EXPECT_FALSE(d.picture);
+        EXPECT_EQ(lines(d.console), 1u) << d.console;
+        EXPECT_NE(d.console.find(c.line), std::string::npos) << d.console;
+        EXPECT_NE(d.console.find("; a placeholder shows instead"), std::string::npos) << d.console;
+        EXPECT_EQ(d.again, "");
+    }
+}
+
+TEST(Pictures, APngCutAnywhereIsRefusedAtOnce) {
+    const std::string png = pngWithText();
+    for (std::size_t cut = 1; cut < png.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(png.size()) + " bytes");
+        art::Folder folder;
+        folder.bytes("images/art.png", png.substr(0, cut));
+        const Decoded d = decodeTwice(folder);
+        EXPECT_FALSE(d.picture);
+        EXPECT_EQ(lines(d.console), 1u) << d.console;
+    }
+    art::Folder folder;
+    folder.bytes("images/art.png", png);
+    EXPECT_TRUE(decodeTwice(folder).picture) << "uncut, it is a picture";
+}
+
+TEST(Pictures, EveryKindOfPngDecodes) {
+    const PngKind kinds[] = {
+        {"grey 1 bit", 0, 1},          {"grey 2 bits", 0, 2},
+        {"grey 4 bits", 0, 4},         {"grey 8 bits", 0, 8},
+        {"grey 16 bits", 0, 16},       {"RGB 8 bits", 2, 8},
+        {"RGB 16 bits", 2, 16},        {"palette 1 bit", 3, 1},
+        {"palette 2 bits", 3, 2},      {"palette 4 bits", 3, 4},
+        {"palette 8 bits", 3, 8},      {"palette with transparency", 3, 8, false, true},
+        {"grey and alpha 8 bits", 4, 8}, {"grey and alpha 16 bits", 4, 16},
+        {"RGBA 8 bits", 6, 8},         {"RGBA 16 bits", 6, 16},
+        {"interlaced RGBA", 6, 8, true}, {"interlaced palette 2 bits", 3, 2, true},
+        {"interlaced grey 16 bits", 0, 16, true},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        expectDecoded(uniformPng(9, 7, k), 9, 7, expectedOf(k));
+    }
+}
+
+TEST(Pictures, EveryKindOfJpegDecodes) {
+    struct Kind {
+        const char* name;
+        JpegKind kind;
+        Rgba shows;
+    };
+    const Kind kinds[] = {
+        {"baseline", {}, {200, 120, 40}},
+        {"progressive", {.progressive = true}, {200, 120, 40}},
+        {"arithmetic", {.arithmetic = true}, {200, 120, 40}},
+        {"progressive arithmetic", {.progressive = true, .arithmetic = true}, {200, 120, 40}},
+        {"greyscale", {.grey = true}, {200, 200, 200}},
+        {"CMYK", {.cmyk = true}, {200, 120, 40}},
+        {"progressive CMYK", {.progressive = true, .cmyk = true}, {200, 120, 40}},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        expectDecoded(jpegOf(24, 10, k.kind, [](int, int) { return Rgba{200, 120, 40}; }), 24, 10, k.shows);
     }
 }
 
@@ -109,11 +455,10 @@ TEST(Pictures, AJpegIsDecodedAtTheSizeItsHeaderGives) {
     ASSERT_EQ(IMG_SaveJPG(src, (folder.dir() / "images/photo.jpg").string().c_str(), 90), 0);
     SDL_FreeSurface(src);
     engine::testing::HeadlessEngine eng(folder.options());
-    SDL_RWops* rw = SDL_RWFromFile((folder.dir() / "images/photo.jpg").string().c_str(), "rb");
-    ASSERT_NE(rw, nullptr);
-    const auto header = detail::readPictureHeader(rw);
-    EXPECT_EQ(SDL_RWtell(rw), 0);
-    SDL_RWclose(rw);
+    std::ifstream in(folder.dir() / "images/photo.jpg", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const auto header = detail::readPictureHeader(
+        std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->kind, detail::PictureKind::Jpeg);
     EXPECT_EQ(header->w, 24);
@@ -124,17 +469,24 @@ TEST(Pictures, AJpegIsDecodedAtTheSizeItsHeaderGives) {
     EXPECT_EQ(s->h, 10);
 }
 
-TEST(Pictures, ARefusedPictureShowsItsPlaceholder) {
+TEST(Pictures, ARefusedPictureShowsItsPlaceholderAndIsReportedOnceARun) {
     art::Folder folder;
     folder.bytes("images/huge.png", pngClaiming(30000, 30000));
     engine::testing::HeadlessEngine eng(folder.options());
     Object o = newImage({}, "images/huge.png", 60, 40);
     o.setPosition(100, 100);
     ::testing::internal::CaptureStderr();
-    art::Screen screen;
-    screen.draw().draw();
+    {
+        art::Screen screen;
+        screen.draw().draw();
+        EXPECT_FALSE(art::looksLike(screen.at(100, 100), art::Rgba{0, 0, 0}));
+        EXPECT_PRED2(art::looksLike, screen.at(135, 100), (art::Rgba{0, 0, 0}));
+    }
+    // Each screenshot draws with pictures of its own, and the file is read again.
+    for (auto drawer : {art::Screen::Drawer::Compositor, art::Screen::Drawer::SdlSoftware}) {
+        art::Screen shot(drawer);
+        shot.draw();
+    }
     const std::string console = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
-    EXPECT_FALSE(art::looksLike(screen.at(100, 100), art::Rgba{0, 0, 0}));
-    EXPECT_PRED2(art::looksLike, screen.at(135, 100), (art::Rgba{0, 0, 0}));
+    EXPECT_EQ(lines(console), 1u) << console;
 }

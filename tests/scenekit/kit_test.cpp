@@ -809,6 +809,25 @@ TEST_F(Kit, InAChainOnlyTheFirstImageWhoseFlagsHoldShows) {
     EXPECT_TRUE(far[2].visible());
 }
 
+// A hub that changes a flag while it is built (the explosion it plays on
+// entry) shows its far images by the flags as they stand once applied.
+TEST_F(Kit, FarImagesShowByTheFlagsAtTheirApplyNotAtTheirBuild) {
+    const kit::FarImage gripper[] = {
+        {"images/far1.jpg", {100, 100, 20, 20}, kit::Hidden::invisible,
+         {{Key::grippercompleted, 1}, {Key::gripperexploded, 0}}},
+    };
+    progress(Key::grippercompleted, 1);
+    engine::Object far;
+    open([&](engine::Object view) {
+        kit::FarImages built(view, gripper);
+        EXPECT_FALSE(built.objects()[0].visible());
+        progress(Key::gripperexploded, 1);
+        built.apply();
+        far = built.objects()[0];
+    });
+    EXPECT_FALSE(far.visible());
+}
+
 // ---------------------------------------------------------------- lights
 
 TEST_F(Kit, TheConsoleLightBlinksTwiceEvery1200Ms) {

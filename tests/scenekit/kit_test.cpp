@@ -881,6 +881,24 @@ TEST_F(Kit, WallLampsFlickerAndTheCyclesTakeTheirNamesInTurn) {
     EXPECT_EQ(lamps[0].alpha(), 1);
 }
 
+// An alarm lamp lit at the start of its cycle is lit in the frame that
+// starts it, and again the moment each cycle begins.
+TEST_F(Kit, ABlinkThatStartsLitIsLitInTheFrameThatStartsIt) {
+    engine::Object lamp;
+    open([&](engine::Object view) {
+        lamp = kit::picture(view, "images/lamp.jpg", {100, 100, 20, 20});
+        lamp.setAlpha(0);
+    });
+    kit::lightcycle({.lamps = {lamp}, .steps = {{0, 1}, {400, 0}}, .cycleMs = 800});
+    EXPECT_EQ(lamp.alpha(), 1);
+    eng->wait(400);
+    EXPECT_EQ(lamp.alpha(), 0);
+    eng->wait(400);
+    EXPECT_EQ(lamp.alpha(), 1);
+    eng->wait(400);
+    EXPECT_EQ(lamp.alpha(), 0);
+}
+
 TEST_F(Kit, NoLightStepRunsAfterTheSceneIsLeft) {
     engine::Object lamp;  // on the global layer, so it outlives the room
     open([&](engine::Object) {

@@ -18,22 +18,29 @@ void setShown(engine::Object& o, Hidden form, bool shown) {
 }
 }  // namespace
 
-std::vector<engine::Object> farview(engine::Object view, std::span<const FarImage> images) {
-    std::vector<engine::Object> built;
-    built.reserve(images.size());
+FarImages::FarImages(engine::Object view, std::span<const FarImage> images) : images_(images) {
+    built_.reserve(images.size());
     for (const FarImage& f : images) {
-        built.push_back(picture(view, f.file, f.area));
-        setShown(built.back(), f.hidden, false);
+        built_.push_back(picture(view, f.file, f.area));
+        setShown(built_.back(), f.hidden, false);
     }
+}
+
+void FarImages::apply() {
     std::set<int> chainsShown;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const FarImage& f = images[i];
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const FarImage& f = images_[i];
         if (f.chain != 0 && chainsShown.contains(f.chain)) continue;
         if (!holds(f)) continue;
-        setShown(built[i], f.hidden, true);
+        setShown(built_[i], f.hidden, true);
         if (f.chain != 0) chainsShown.insert(f.chain);
     }
-    return built;
+}
+
+std::vector<engine::Object> farview(engine::Object view, std::span<const FarImage> images) {
+    FarImages far(view, images);
+    far.apply();
+    return far.objects();
 }
 
 }  // namespace game::kit

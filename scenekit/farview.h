@@ -29,6 +29,22 @@ struct FarImage {
     int chain = 0;
 };
 
+// Far images built in their hidden form, to be shown by their rules once the
+// hub has done what must come first (the cargo bay's explosion check).
+class FarImages {
+public:
+    FarImages() = default;
+    // Builds them in table order; `images` must outlive this.
+    FarImages(engine::Object view, std::span<const FarImage> images);
+    // Shows each whose rule holds, by the flags of this moment.
+    void apply();
+    const std::vector<engine::Object>& objects() const { return built_; }
+
+private:
+    std::span<const FarImage> images_{};
+    std::vector<engine::Object> built_{};
+};
+
 // Builds the far images, in table order and their hidden form, then shows
 // each whose rule holds. Returns them in table order, for a hub's extras.
 std::vector<engine::Object> farview(engine::Object view, std::span<const FarImage> images);

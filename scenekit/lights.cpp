@@ -29,15 +29,19 @@ void apply(const LightCycle& c, const LightStep& s) {
     }
 }
 
-// Every step's delay counts from the cycle's start, so the cycles chain without drift.
+// Every step's delay counts from the cycle's start, so the cycles chain
+// without drift. A step at the start is set at once, so a lamp that starts
+// lit is lit in the very frame of its tap or its room's creation.
 void runCycle(const std::shared_ptr<Running>& r) {
     static const std::vector<std::string> unnamed;
     const LightCycle& c = r->cycle;
     const auto& names = c.names.empty() ? unnamed : c.names[r->cycles % c.names.size()];
     ++r->cycles;
     auto nameOf = [&](std::size_t i) { return i < names.size() ? names[i] : std::string(); };
-    for (std::size_t i = 0; i < c.steps.size(); ++i)
-        after(nameOf(i), c.steps[i].atMs, [r, i] { apply(r->cycle, r->cycle.steps[i]); });
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        if (c.steps[i].atMs <= 0) apply(c, c.steps[i]);
+        else after(nameOf(i), c.steps[i].atMs, [r, i] { apply(r->cycle, r->cycle.steps[i]); });
+    }
     after(nameOf(c.steps.size()), c.cycleMs, [r] { runCycle(r); });
 }
 

@@ -30,7 +30,8 @@ struct LightCycle {
     // Successive cycles take the sets in turn (the hangar alternates two).
     std::vector<std::vector<std::string>> names{};
 };
-// Starts the first cycle now; each cycle starts the next at its end.
+// Starts the first cycle now, setting its steps at 0 ms at once; each cycle
+// starts the next at its end.
 void lightcycle(LightCycle cycle);
 
 // The console's status light, invisible at rest: shown from 200 to 400 ms

@@ -119,7 +119,8 @@ struct TerminalScreen::State : std::enable_shared_from_this<State> {
     void listen(engine::Object text, Act act) {
         text.setTouchListener([weak = weak_from_this(), act](const engine::TouchEvent& e) {
             if (e.phase != engine::TouchPhase::Began) return false;
-            if (auto s = weak.lock(); s && s->input) act(*s);
+            auto s = weak.lock();
+            if (s && s->input && !(s->spec.deafWhileLeaving && value(Key::transitioninprogress) != 0)) act(*s);
             return true;
         });
     }

@@ -7,8 +7,9 @@
 // A terminal scene gives its entries and pages as one table (TerminalSpec);
 // the screen, the timeline, the input flag, the sounds and the fades are all
 // here. Entries, Back and Next answer by the input flag, not by the
-// scene-change flag, and only while their text shows (a text at opacity 0
-// takes no touches), so the faded-out page of the moment cannot be tapped.
+// scene-change flag (unless deafWhileLeaving), and only while their text
+// shows (a text at opacity 0 takes no touches), so the faded-out page of the
+// moment cannot be tapped.
 // A terminal may hold its texts to their own page (ownPageOnly), so that the
 // page fading out takes no taps either.
 
@@ -106,6 +107,9 @@ struct TerminalSpec {
     bool relockOnNext = false;  // only Next does (a log turning its page)
     // Entries answer only on the menu and Back only off it, also while a fade runs.
     bool ownPageOnly = false;
+    // Entries, Back and Next also go deaf while a scene change runs, as the
+    // room's hotspots do (the navigation terminal).
+    bool deafWhileLeaving = false;
     // From the beginning of the menu's fade-in to the input flag; the
     // navigation terminal waits for the fade's end and 700 ms more.
     double inputAfterMs = 700;

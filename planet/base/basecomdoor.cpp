@@ -26,9 +26,10 @@ constexpr double kHoldMs = 1000;
 
 struct Button {
     engine::Object pressed, lamp;
-    void release() {
+    // A held lamp stays lit as the button comes up (the wrench holds the right one).
+    void release(bool lampHeld = false) {
         pressed.setVisible(false);
-        lamp.setVisible(false);
+        if (!lampHeld) lamp.setVisible(false);
     }
 };
 
@@ -106,11 +107,7 @@ private:
         button.lamp.setVisible(true);
         button.pressed.setVisible(true);
         kit::after(std::string("comdoorrelease") + side + std::to_string(++presses_), kHoldMs,
-                   [this, &button] {
-                       // The wrench holds the right button down for good.
-                       if (&button == &right_ && isOn(Key::wrenchplaced)) return;
-                       button.release();
-                   });
+                   [this, &button] { button.release(&button == &right_ && isOn(Key::wrenchplaced)); });
     }
 
     void tapDoor() {

@@ -23,10 +23,13 @@ namespace {
 
 constexpr kit::Area kGripper{227, 116, 80, 146};
 
-// The tube wall without its repair gun, and the gripper as its run left it, drill in place.
-const kit::FarImage kTubeAndGripper[] = {
+// The tube wall without its repair gun.
+const kit::FarImage kTubeWall[] = {
     {.file = "images/repairguntakenafar.jpg", .area = {418, 185, 44, 44}, .hidden = kit::Hidden::transparent,
      .shownWhen = {{Key::repairgunremove, 1}}},
+};
+// The gripper as its run left it, drill in place.
+const kit::FarImage kGripperRun[] = {
     {.file = "images/cargogrip21.jpg", .area = kGripper,
      .shownWhen = {{Key::grippercompleted, 1}, {Key::gripperexploded, 0}, {Key::plasmadrillremove, 0}}},
 };
@@ -51,7 +54,8 @@ private:
             kit::picture(view, "images/cargobayterminal.jpg", {77, 202, 88, 58}), kit::Hidden::invisible,
             kit::leadsTo("cargobayterminal"));
         engine::Object tubelight = kit::picture(view, "images/cargolight.jpg", {435, 114, 90, 92});
-        kit::farview(view, kTubeAndGripper);
+        kit::FarImages tubeFar(view, kTubeWall);
+        kit::FarImages gripperFar(view, kGripperRun);
 
         kit::hotspot(view, {217, 85, 74, 57}, [this] { popup_.show(); });
         kit::hotspot(view, {258, 192, 98, 120}, [] {
@@ -65,13 +69,17 @@ private:
         wreck_ = kit::picture(view, "images/gripperdestroyed.jpg", {242, 164, 160, 248});
         wreck_.setAlpha(0);
         engine::nameObject("gripperwreck", wreck_);
-        kit::farview(view, kGripperEmptied);
+        kit::FarImages emptiedFar(view, kGripperEmptied);
         popup_ = kit::Popup(view, {.message = "You can't reach this item", .name = "reach"});
         // Made last, so that its particles show above every picture of the room.
         explosion_ = kit::explosionfx(view, {.x = 281, .y = 197});
 
         kit::after("gripperruncheck", 400, [this] { gripperRun(); });
+        tubeFar.apply();
+        // Before the gripper's far view: the explosion entry shows the wreck alone.
         explosionCheck();
+        gripperFar.apply();
+        emptiedFar.apply();
         glowcycle({.lead = tubelight, .halfMs = 800, .first = FirstHalf::out});
         kit::terminalblink(terminal);
     }

@@ -139,7 +139,6 @@ private:
         }
         names.push_back("workingscreen");
         cycle.names = {std::move(names)};
-        screen_[0].setVisible(true);
         kit::lightcycle(std::move(cycle));
     }
 

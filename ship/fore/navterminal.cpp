@@ -78,6 +78,7 @@ private:
             },
             .back = kit::kWideBack,
             .ownPageOnly = true,
+            .deafWhileLeaving = true,
             .inputAfterMs = 1400,
             .ownImages = [this](engine::Object v) { buildConfigurator(v); },
         });

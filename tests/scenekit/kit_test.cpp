@@ -809,6 +809,25 @@ TEST_F(Kit, InAChainOnlyTheFirstImageWhoseFlagsHoldShows) {
     EXPECT_TRUE(far[2].visible());
 }
 
+// A hub that changes a flag while it is built (the explosion it plays on
+// entry) shows its far images by the flags as they stand once applied.
+TEST_F(Kit, FarImagesShowByTheFlagsAtTheirApplyNotAtTheirBuild) {
+    const kit::FarImage gripper[] = {
+        {"images/far1.jpg", {100, 100, 20, 20}, kit::Hidden::invisible,
+         {{Key::grippercompleted, 1}, {Key::gripperexploded, 0}}},
+    };
+    progress(Key::grippercompleted, 1);
+    engine::Object far;
+    open([&](engine::Object view) {
+        kit::FarImages built(view, gripper);
+        EXPECT_FALSE(built.objects()[0].visible());
+        progress(Key::gripperexploded, 1);
+        built.apply();
+        far = built.objects()[0];
+    });
+    EXPECT_FALSE(far.visible());
+}
+
 // ---------------------------------------------------------------- lights
 
 TEST_F(Kit, TheConsoleLightBlinksTwiceEvery1200Ms) {
@@ -860,6 +879,24 @@ TEST_F(Kit, WallLampsFlickerAndTheCyclesTakeTheirNamesInTurn) {
     EXPECT_EQ(lamps[0].alpha(), 0);
     eng->wait(66);  // 2866
     EXPECT_EQ(lamps[0].alpha(), 1);
+}
+
+// An alarm lamp lit at the start of its cycle is lit in the frame that
+// starts it, and again the moment each cycle begins.
+TEST_F(Kit, ABlinkThatStartsLitIsLitInTheFrameThatStartsIt) {
+    engine::Object lamp;
+    open([&](engine::Object view) {
+        lamp = kit::picture(view, "images/lamp.jpg", {100, 100, 20, 20});
+        lamp.setAlpha(0);
+    });
+    kit::lightcycle({.lamps = {lamp}, .steps = {{0, 1}, {400, 0}}, .cycleMs = 800});
+    EXPECT_EQ(lamp.alpha(), 1);
+    eng->wait(400);
+    EXPECT_EQ(lamp.alpha(), 0);
+    eng->wait(400);
+    EXPECT_EQ(lamp.alpha(), 1);
+    eng->wait(400);
+    EXPECT_EQ(lamp.alpha(), 0);
 }
 
 TEST_F(Kit, NoLightStepRunsAfterTheSceneIsLeft) {

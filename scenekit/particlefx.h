@@ -4,7 +4,9 @@
 // scene that shows one gets the same particles under the same names. A scene
 // picks only the point, the heading, the looping, and when to start and stop;
 // building a preset marks the scene as one that uses particles, so its exit
-// cleans the facility up and the next scene finds the names free.
+// cleans the facility up and the next scene finds the names free. Made on the
+// scene's view, an effect shows above all the scene's pictures, those made
+// after it too.
 
 #include <functional>
 #include <optional>
@@ -97,9 +99,7 @@ Emitters smokefx(engine::Object view, SmokeSpec spec);
 // the blaster on the hull top, the flare gun at the bunker.
 enum class LaserShot { spacetop, planetbunker };
 // Creates "laserE1" at (240, 340) with the member's heading, image, speed and
-// shrink. `start(true)` fires it: one particle, then nothing. Particles are
-// drawn where their emitter lies among the view's pictures, so make it after
-// the pictures it flies over.
+// shrink. `start(true)` fires it: one particle, then nothing.
 Emitters lasershotfx(engine::Object view, LaserShot member);
 
 // The fire that burns for a while where a scene sets it alight (the bunker's

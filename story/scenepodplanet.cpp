@@ -57,10 +57,9 @@ class ScenePodPlanet : public FullScreen {
         flysound_ = loadSound("sounds/podfly.mp3");
 
         namedPicture(view, "images/introbg3.jpg", {240, 160, 480, 320});
-        // The tail is drawn over the background; each particle flies off from where it was born.
-        engine::Object tail = engine::newGroup(view);
+        // The tail is drawn over the pictures; each particle flies off from where it was born.
         engine::particles::defineType("podparticle", kPodParticle);
-        engine::particles::createEmitter("E1", tail, 160, 240, 135, true);
+        engine::particles::createEmitter("E1", view, 160, 240, 135, true);
         engine::particles::attach("E1", "podparticle", 9, 99999, 0);
         engine::particles::start("E1");
         engine::particles::move("E1", kTailFromX, kTailFromY);

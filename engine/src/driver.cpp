@@ -102,6 +102,7 @@ constexpr Arity kExpectations[] = {
     {"music", 1, 1, "expect music FILE|none"},
     {"url", 1, 1, "expect url ADDRESS|any|none"},
     {"emitter", 2, 2, "expect emitter NAME absent|running|stopped"},
+    {"particles", 3, 3, "expect particles EMITTER over FILE"},
 };
 
 constexpr Arity kPrints[] = {
@@ -193,6 +194,37 @@ bool anyShown(Runtime& rt, const std::function<bool(const Node&)>& match) {
         if (!found && match(n) && seen(n, a) && onScreen(n)) found = true;
     });
     return found;
+}
+
+// Whether the emitter's particles can be seen over the picture: some are
+// shown, and every one is drawn after the topmost showing of `file`.
+bool particlesOver(const std::string& emitter, const std::string& file, std::string& why) {
+    const auto objects = testing::shownObjects();
+    std::size_t picture = 0;
+    bool pictureShown = false;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (objects[i].object.imageFile() == file) {
+            picture = i + 1;  // the particles must come after this many
+            pictureShown = true;
+        }
+    if (!pictureShown) {
+        why = "found " + file + " not shown";
+        return false;
+    }
+    int live = 0, beneath = 0;
+    for (const auto& p : testing::shownParticles()) {
+        if (p.emitter != emitter) continue;
+        ++live;
+        if (p.drawnAfter < picture) ++beneath;
+    }
+    if (live == 0) {
+        why = "found no particle of " + emitter + " shown";
+        return false;
+    }
+    if (beneath == 0) return true;
+    why = "found " + std::to_string(beneath) + " of " + std::to_string(live) + " particles of " + emitter +
+          " drawn beneath " + file;
+    return false;
 }
 
 // The on-screen boxes of the objects a touch can reach: listening, alive,
@@ -492,6 +524,13 @@ private:
             const auto st = particles::status(arg(2));
             const std::string s = st == particles::Status::Absent ? "absent" : st == particles::Status::Running ? "running" : "stopped";
             return s == arg(3) ? true : fail(s);
+        }
+        if (what == "particles") {
+            if (arg(3) != "over") {
+                why = "the form is: expect particles EMITTER over FILE";
+                return false;
+            }
+            return particlesOver(arg(2), arg(4), why);
         }
         why = "unknown expectation " + what;
         return false;

@@ -58,6 +58,7 @@ struct Emitter {
     std::string name;
     int owner = 0;
     std::shared_ptr<Node> node;
+    std::weak_ptr<Node> group;  // what it was made in: a scene's view, or a group of the scene's own
     float x = 0, y = 0, heading = 0;
     bool loop = false;
     std::vector<Attachment> attachments;
@@ -68,6 +69,20 @@ struct Emitter {
     double startMs = 0;
     double passMs = 0;  // the longest delay + duration of its attachments
 };
+
+// The particles of emitters made on a scene's view are drawn above all the
+// scene's pictures, whatever the order they were made in: in a layer that
+// stays the view's topmost child, and so still beneath all that is drawn
+// above the view (a later scene's view, the global objects).
+Node& particleLayerOf(Node& view) {
+    if (!view.children.empty() && view.children.back()->particleLayer) return *view.children.back();
+    auto layer = std::make_shared<Node>();
+    layer->name = "particles";
+    layer->particleLayer = true;
+    Node& made = *layer;
+    addChild(view, std::move(layer));
+    return made;
+}
 
 double unit(std::mt19937& rng) { return static_cast<double>(rng()) * (1.0 / 4294967296.0); }
 
@@ -177,6 +192,8 @@ public:
             return;
         }
         if (!host) host = rt_.stage.get();
+        Node* group = host;
+        if (host->sceneId) host = &particleLayerOf(*host);
         if (auto it = emitters_.find(name); it != emitters_.end()) {
             if (!it->second->detached) log("particles: emitter \"" + name + "\" already exists; replaced");
             unhook(*it->second);
@@ -189,6 +206,7 @@ public:
         e->y = y;
         e->heading = heading;
         e->loop = loop;
+        e->group = group->weak_from_this();
         e->particles.reserve(16);
 
         // The node itself stays at the parent's origin: particles are kept in
@@ -289,6 +307,13 @@ public:
         for (const auto& [name, e] : emitters_)
             if (!e->detached) n += e->particles.size();
         return static_cast<int>(n);
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& [name, e] : emitters_)
+            if (!e->detached) out.push_back(name);
+        return out;
     }
 
     const Emitter* lookup(std::string_view name) const {
@@ -502,6 +527,17 @@ std::shared_ptr<Node> emitterNode(std::string_view emitter) {
     ParticleSystem* s = existingSystem();
     const Emitter* e = s ? s->lookup(emitter) : nullptr;
     return e ? e->node : nullptr;
+}
+
+std::shared_ptr<Node> emitterGroup(std::string_view emitter) {
+    ParticleSystem* s = existingSystem();
+    const Emitter* e = s ? s->lookup(emitter) : nullptr;
+    return e ? e->group.lock() : nullptr;
+}
+
+std::vector<std::string> emitterNames() {
+    ParticleSystem* s = existingSystem();
+    return s ? s->names() : std::vector<std::string>{};
 }
 
 }  // namespace engine::detail

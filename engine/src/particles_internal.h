@@ -1,6 +1,6 @@
 #pragma once
 // What the engine's own tests see of the particle module beyond its public
-// header: the live particles of an emitter, and the emitter's node.
+// header: the live particles of an emitter, the emitter's node and group.
 
 #include <memory>
 #include <string>
@@ -32,5 +32,10 @@ struct ParticleInfo {
 std::vector<ParticleInfo> particlesOf(std::string_view emitter);
 // The emitter's custom node in the display tree, null for an unknown emitter.
 std::shared_ptr<Node> emitterNode(std::string_view emitter);
+// What the emitter was made in (a scene's view, a group, the stage), null
+// for an unknown emitter or one whose group is gone.
+std::shared_ptr<Node> emitterGroup(std::string_view emitter);
+// Every emitter there is, in name order.
+std::vector<std::string> emitterNames();
 
 }  // namespace engine::detail

@@ -112,7 +112,7 @@ void Node::contentRect(float& x0, float& y0, float& x1, float& y1) const {
         bool any = false;
         x0 = y0 = x1 = y1 = 0;
         for (const auto& ch : children) {
-            if (ch->kind == NodeKind::Custom) continue;
+            if (ch->kind == NodeKind::Custom || ch->particleLayer) continue;
             float cx0, cy0, cx1, cy1;
             ch->contentRect(cx0, cy0, cx1, cy1);
             const Affine m = ch->localTransform();
@@ -188,7 +188,10 @@ void removeNode(Node& n) {
 
 void addChild(Node& parent, std::shared_ptr<Node> child) {
     child->parent = &parent;
-    parent.children.push_back(std::move(child));
+    // Beneath the particle layer, which stays on top of what comes after it.
+    auto at = parent.children.end();
+    if (!child->particleLayer && !parent.children.empty() && parent.children.back()->particleLayer) --at;
+    parent.children.insert(at, std::move(child));
 }
 
 // ---------------------------------------------------------------- runtime

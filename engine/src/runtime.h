@@ -79,6 +79,9 @@ struct Node : std::enable_shared_from_this<Node> {
 
     TouchListener listener;
     int sceneId = 0;  // set on a scene's view group
+    // A view's layer of particles: it stays above every other object of the
+    // view, whenever they are made, and adds nothing to the view's bounds.
+    bool particleLayer = false;
 
     // Custom nodes (particles) draw themselves inside their parent's space.
     std::function<void(Painter&, const Affine& world, float alpha)> customDraw;

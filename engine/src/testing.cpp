@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "app_internal.h"
+#include "particles_internal.h"
 #include "runtime.h"
 
 namespace engine::testing {
@@ -30,11 +32,43 @@ ScreenRect worldRect(const detail::Affine& m, float x0, float y0, float x1, floa
     return r;
 }
 
+// Where the particles of one emitter are drawn, as the renderer is told.
+class ParticlePainter : public detail::Painter {
+public:
+    ParticlePainter(const std::string& emitter, Object group, std::size_t drawnAfter, std::vector<ShownParticle>& out)
+        : emitter_(emitter), group_(std::move(group)), drawnAfter_(drawnAfter), out_(out) {}
+    void image(const std::string&, float w, float h, const detail::Affine& world, float alpha, bool, Color, float pivotX,
+               float pivotY) override {
+        ShownParticle p{emitter_, group_, 0, 0, alpha, drawnAfter_};
+        world.apply(w / 2 - pivotX, h / 2 - pivotY, p.x, p.y);
+        out_.push_back(std::move(p));
+    }
+
+private:
+    const std::string& emitter_;
+    Object group_;
+    std::size_t drawnAfter_;
+    std::vector<ShownParticle>& out_;
+};
+
+struct Particles {
+    std::map<const detail::Node*, std::string> emitters;  // by their node
+    std::vector<ShownParticle> shown;
+};
+
 void collect(const detail::Node& n, const detail::Affine& parentWorld, float parentAlpha, bool masked,
-             std::vector<ShownObject>& out) {
+             std::vector<ShownObject>& out, Particles* particles = nullptr) {
     if (!n.alive || !n.visible) return;
     const float alpha = parentAlpha * n.alpha;
     if (alpha <= 0) return;
+    if (n.kind == detail::NodeKind::Custom && particles && n.customDraw) {
+        auto it = particles->emitters.find(&n);
+        if (it == particles->emitters.end()) return;
+        Object group(detail::emitterGroup(it->second));
+        ParticlePainter painter(it->second, std::move(group), out.size(), particles->shown);
+        n.customDraw(painter, parentWorld, alpha);
+        return;
+    }
     masked = masked || n.mask.has_value();
     const detail::Affine world = n.localTransform().then(parentWorld);
     using detail::NodeKind;
@@ -60,7 +94,7 @@ void collect(const detail::Node& n, const detail::Affine& parentWorld, float par
         out.push_back(std::move(o));
     }
     if (n.kind == NodeKind::Group)
-        for (const auto& ch : n.children) collect(*ch, world, alpha, masked, out);
+        for (const auto& ch : n.children) collect(*ch, world, alpha, masked, out, particles);
 }
 
 }  // namespace
@@ -81,6 +115,17 @@ std::vector<ShownObject> shownObjects() {
     if (auto* rt = detail::Runtime::maybe()) collect(*rt->stage, detail::Affine{}, 1.0f, false, out);
     return out;
 }
+
+std::vector<ShownParticle> shownParticles() {
+    Particles particles;
+    for (const std::string& name : detail::emitterNames())
+        if (auto node = detail::emitterNode(name)) particles.emitters.emplace(node.get(), name);
+    std::vector<ShownObject> objects;
+    if (auto* rt = detail::Runtime::maybe()) collect(*rt->stage, detail::Affine{}, 1.0f, false, objects, &particles);
+    return std::move(particles.shown);
+}
+
+std::vector<std::string> emitterNames() { return detail::emitterNames(); }
 
 struct HeadlessEngine::Impl {
     std::filesystem::path ownDir;

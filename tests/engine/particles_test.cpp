@@ -18,6 +18,7 @@
 #include "engine/scene.h"
 #include "engine/testing.h"
 #include "engine/time.h"
+#include "art_fixture.h"
 
 using namespace engine;
 namespace fx = engine::particles;
@@ -687,6 +688,99 @@ TEST(ParticleDrawing, OneImagePerParticleInsideTheParent) {
 }
 
 // ------------------------------------------------------------------ repeatability and cost
+
+namespace {
+
+// A room that makes its emitters before its pictures, as a scene may: one
+// spark on its view, one in a group of its own under a wall, one under the
+// global bar.
+class SparkRoom : public Scene {
+public:
+    static inline Object view;
+    void create(Object v) override {
+        view = v;
+        ParticleType spark = still();
+        spark.image = "images/spark.png";
+        fx::defineType("spark", spark);
+        fx::createEmitter("openE1", v, 120, 160, 0, false);
+        fx::createEmitter("underbarE1", v, 240, 300, 0, false);
+        newImage(v, "images/room.png", 480, 320).setPosition(240, 160);
+        Object behind = newGroup(v);
+        fx::createEmitter("behindE1", behind, 360, 160, 0, false);
+        newImage(v, "images/wall.png", 60, 60).setPosition(360, 160);
+        for (const char* e : {"openE1", "underbarE1", "behindE1"}) {
+            fx::attach(e, "spark", 1, 0, 0);
+            fx::start(e);
+        }
+    }
+};
+
+class CoverOverlay : public Scene {
+public:
+    void create(Object v) override { newImage(v, "images/cover.png", 40, 40).setPosition(120, 160); }
+};
+
+}  // namespace
+
+// The particles of a view lie above every picture of its scene, those made
+// after them too, and beneath what lies above the scene; an emitter in a
+// group of its own draws there.
+TEST(ParticleDrawing, AViewsParticlesLieAboveItsPicturesAndBeneathWhatIsAboveTheScene) {
+    const art::Rgba red{230, 20, 20}, blue{20, 40, 200}, yellow{220, 200, 30}, white{250, 250, 250},
+        green{30, 200, 60}, grey{120, 120, 120};
+    for (auto drawer : {art::Screen::Drawer::Compositor, art::Screen::Drawer::SdlSoftware}) {
+        SCOPED_TRACE(drawer == art::Screen::Drawer::Compositor ? "compositor" : "SDL");
+        art::Folder folder;
+        folder.filled("images/spark.png", 16, 16, red);
+        folder.filled("images/room.png", 480, 320, blue);
+        folder.filled("images/wall.png", 60, 60, yellow);
+        folder.filled("images/panel.png", 40, 40, white);
+        folder.filled("images/bar.png", 100, 20, green);
+        folder.filled("images/cover.png", 40, 40, grey);
+        HeadlessEngine eng(folder.options());
+        newImage({}, "images/bar.png", 100, 20).setPosition(240, 300);  // global, made before any scene
+        registerScene("sparkroom", [] { return std::make_unique<SparkRoom>(); });
+        registerScene("cover", [] { return std::make_unique<CoverOverlay>(); });
+        gotoScene("sparkroom");
+        newImage(SparkRoom::view, "images/panel.png", 40, 40).setPosition(120, 160);  // after the creation
+        eng.frames(2);
+        ASSERT_EQ(fx::liveParticles(), 3);
+
+        art::Screen screen(drawer);
+        screen.draw();
+        EXPECT_TRUE(art::looksLike(screen.at(120, 160), red)) << screen.at(120, 160);
+        EXPECT_TRUE(art::looksLike(screen.at(360, 160), yellow)) << screen.at(360, 160);
+        EXPECT_TRUE(art::looksLike(screen.at(240, 300), green)) << screen.at(240, 300);
+        EXPECT_TRUE(art::looksLike(screen.at(60, 60), blue)) << screen.at(60, 60);
+
+        // What the tests read of the screen says the same.
+        const auto objects = engine::testing::shownObjects();
+        std::size_t panel = 0, wall = 0, bar = 0;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const std::string file = objects[i].object.imageFile();
+            if (file == "images/panel.png") panel = i;
+            if (file == "images/wall.png") wall = i;
+            if (file == "images/bar.png") bar = i;
+        }
+        const auto particles = engine::testing::shownParticles();
+        ASSERT_EQ(particles.size(), 3u);
+        for (const auto& p : particles) {
+            SCOPED_TRACE(p.emitter);
+            if (p.emitter == "behindE1") {
+                EXPECT_LE(p.drawnAfter, wall);
+                EXPECT_FALSE(p.group == SparkRoom::view);
+            } else {
+                EXPECT_GT(p.drawnAfter, panel);
+                EXPECT_LE(p.drawnAfter, bar);
+                EXPECT_TRUE(p.group == SparkRoom::view);
+            }
+        }
+
+        showOverlay("cover");
+        screen.draw();
+        EXPECT_TRUE(art::looksLike(screen.at(120, 160), grey)) << screen.at(120, 160);
+    }
+}
 
 namespace {
 

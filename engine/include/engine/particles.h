@@ -1,7 +1,10 @@
 #pragma once
-// Particle effects: named emitters with named particle types attached. The
-// particles are drawn inside the emitter's parent group, so moving the group
-// moves them. Emitters belong to the scene that created them.
+// Particle effects: named emitters with named particle types attached.
+// Emitters belong to the scene that created them. The particles of an emitter
+// made on a scene's view are drawn above every other object of that view,
+// whenever those are made, and beneath whatever lies above the view; an
+// emitter made in a group of its own draws there, among the group's
+// neighbours, and moving the group moves its particles.
 
 #include <string>
 #include <string_view>

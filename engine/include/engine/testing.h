@@ -47,6 +47,20 @@ std::vector<ShownObject> shownObjects();
 // Every text object of the tree, shown or not.
 std::vector<Object> textObjects();
 
+// One live particle as the screen draws it.
+struct ShownParticle {
+    std::string emitter;
+    Object group;        // what its emitter was made in: a scene's view, or a group
+    float x = 0, y = 0;  // its centre on the logical screen
+    float alpha = 0;     // with its emitter's parents'
+    // Its place in the drawing order: after this many of shownObjects().
+    std::size_t drawnAfter = 0;
+};
+// Every live particle of an emitter shown through all its parents, bottom to top.
+std::vector<ShownParticle> shownParticles();
+// Every emitter of the particle facility, by name.
+std::vector<std::string> emitterNames();
+
 class HeadlessEngine {
 public:
     explicit HeadlessEngine(Options opts = {});

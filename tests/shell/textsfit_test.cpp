@@ -211,6 +211,7 @@ struct Layout {
     const char* model;
     int pixelHeight;
 };
+void PrintTo(const Layout& l, std::ostream* out) { *out << l.name; }
 
 class TextsFitOn : public TextsFit, public ::testing::WithParamInterface<Layout> {
 protected:

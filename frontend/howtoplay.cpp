@@ -40,6 +40,8 @@ constexpr float kHandX = 118, kHandY = 87;
 constexpr float kHandFarX = 162, kHandFarY = 106;
 
 float textSize(std::string_view language) {
+    // English keeps its own wording, and its page 2 line needs a point less to stay clear of the screen's edges.
+    if (language == "en") return 15;
     if (language == "de") return 12;
     if (language == "ja" || language == "ko") return 14;
     return 16;

@@ -1,6 +1,7 @@
-// Every text of every screen fits, in each of the five languages: laid out
-// with the font and line breaking that draw it, at its own size, the letters
-// of a text box stay inside the box, every text stays on the screen, no text
+// Every text of every screen fits, in each of the five languages and on both
+// the usual screen and the tall phone: laid out with the font and line
+// breaking that draw it, at its own size, the letters of a text box stay
+// inside the box, every text stays on the screen clear of its edges, no text
 // box runs down into the box of a text box below it, and no picture that
 // hides what lies beneath it (a JPEG, an opaque rectangle) cuts across a text
 // drawn under it. And every text of the translation table is shown somewhere
@@ -55,7 +56,11 @@ using engine::testing::ShownObject;
 
 namespace {
 
-constexpr float kSlack = 0.5f;  // points a line may overhang, for rounding
+constexpr float kSlack = 0.5f;  // points a line may overhang its box, for rounding
+// Letters closer than this to the screen's edge read as cut off; and a window
+// that draws the font at another scale than the layout's widens a long line
+// by a few points.
+constexpr float kScreenMargin = 8;
 
 // Pictures without transparency: whatever lies beneath them is hidden.
 bool hidesWhatIsBeneath(const ShownObject& o) {
@@ -76,9 +81,9 @@ bool overlaps(const ScreenRect& a, const ScreenRect& b) {
     return a.x0 < b.x1 - kSlack && b.x0 < a.x1 - kSlack && a.y0 < b.y1 - kSlack && b.y0 < a.y1 - kSlack;
 }
 
-bool contains(const ScreenRect& outer, const ScreenRect& inner) {
-    return inner.x0 >= outer.x0 - kSlack && inner.y0 >= outer.y0 - kSlack && inner.x1 <= outer.x1 + kSlack &&
-           inner.y1 <= outer.y1 + kSlack;
+bool contains(const ScreenRect& outer, const ScreenRect& inner, float slack = kSlack) {
+    return inner.x0 >= outer.x0 - slack && inner.y0 >= outer.y0 - slack && inner.x1 <= outer.x1 + slack &&
+           inner.y1 <= outer.y1 + slack;
 }
 
 std::string describe(const ScreenRect& r) {
@@ -99,7 +104,8 @@ class TextCheck {
 public:
     void look(const std::string& where) {
         const auto shown = engine::testing::shownObjects();
-        const ScreenRect screen{0, 0, engine::kScreenWidth, engine::kScreenHeight};
+        const ScreenRect clearOfEdges{kScreenMargin, kScreenMargin, engine::kScreenWidth - kScreenMargin,
+                                      engine::kScreenHeight - kScreenMargin};
         // A text hidden on purpose in this language (the options' labels in
         // English) needs no room; one at opacity 0 waits to be shown, by a step.
         for (engine::Object t : engine::testing::textObjects())
@@ -114,7 +120,7 @@ public:
             std::snprintf(size, sizeof size, "%g", t.object.fontSize());
             const std::string what = where + ": \"" + text + "\" at " + size + " pt, letters " + describe(t.area);
             if (t.object.isTextBox() && !contains(t.box, t.area)) fault(what + " leaves its box " + describe(t.box));
-            if (!contains(screen, t.area)) fault(what + " leaves the screen");
+            if (!contains(clearOfEdges, t.area, 0)) fault(what + " leaves the screen or comes within its margin");
             // A text box's letters must not run down into the box of a text box below it
             // (a page's last line onto the buttons under the page).
             for (const ShownObject& other : shown) {
@@ -163,11 +169,11 @@ protected:
     // progress, so each scene starts from a new game.
     void visit(const std::string& scene, std::string_view language) {
         TearDown();
-        startGame();
+        startGame(device_);
         state().language = std::string(language);
         for (const auto& [name, make] : extraScenes_) engine::registerScene(name, make);
         engine::gotoScene(scene);
-        const std::string where = state().language + " " + scene;
+        const std::string where = state().language + (state().iphonefive ? " tall phone " : " ") + scene;
         double at = 0;
         for (double moment : {500.0, 1500.0, 3000.0, 6000.0}) {
             eng->wait(moment - at);
@@ -190,6 +196,7 @@ protected:
     }
 
     TextCheck check;
+    engine::testing::Options device_;
     std::vector<std::pair<std::string, engine::SceneFactory>> extraScenes_;
 
 private:
@@ -197,7 +204,28 @@ private:
     int steps_ = 0;
 };
 
-TEST_F(TextsFit, EveryTextOfEveryScreenFitsInEveryLanguage) {
+// The screens as the usual phone and as the tall phone lay them out: the tall
+// one moves the bottom of many screens up, their texts with it.
+struct Layout {
+    const char* name;
+    const char* model;
+    int pixelHeight;
+};
+void PrintTo(const Layout& l, std::ostream* out) { *out << l.name; }
+
+class TextsFitOn : public TextsFit, public ::testing::WithParamInterface<Layout> {
+protected:
+    void SetUp() override {
+        device_.model = GetParam().model;
+        device_.pixelHeight = GetParam().pixelHeight;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TextsFitOn,
+                         ::testing::Values(Layout{"usual", "Linux", 640}, Layout{"tallphone", "iPhone5,1", 1136}),
+                         [](const ::testing::TestParamInfo<Layout>& p) { return std::string(p.param.name); });
+
+TEST_P(TextsFitOn, EveryTextOfEveryScreenFitsInEveryLanguage) {
     for (std::string_view language : Translations::kLanguages) {
         newLanguage();
         for (std::string_view scene : sceneNames()) visit(std::string(scene), language);
@@ -228,6 +256,7 @@ protected:
         engine::newTextBox(view, "Button", 330, 262, 100, 24, 16);
         engine::newText(view, "Wholly hidden", 100, 250, 16);
         engine::newImage(view, "images/cover.jpg", 150, 40).setPosition(100, 250);
+        engine::newTextBox(view, "A point from the edge", 101, 300, 200, 20, 12);
         engine::newText(view, "Fits well", 240, 20, 16);
         engine::Object later = engine::newText(view, "", 100, 100, 16);
         textstate(later, [later]() mutable { later.setText("Shown by a step, but off to the left"); later.setX(20); });
@@ -245,6 +274,7 @@ TEST_F(TextsFit, TheCheckFindsEachWayATextCanFailToFit) {
     const Case cases[] = {
         {"A sentence far too long", "leaves its box"},
         {"Past the right edge", "leaves the screen"},
+        {"A point from the edge", "comes within its margin"},
         {"Half under a panel", "is cut by images/panel.jpg"},
         {"A page whose lines", "runs into the box of \"Button\""},
         {"Shown by a step", "leaves the screen"},

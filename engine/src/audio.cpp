@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <mpg123.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +27,23 @@
 #include "audio_internal.h"
 #include "mp3frames.h"
 #include "runtime.h"
+
+// The mixer's MP3 decoder prints a line for every damaged frame, from the
+// audio thread too, however often the sound plays. The frames are checked
+// when the file is read, with one line; every decoder the mixer opens is quiet.
+extern "C" mpg123_handle* mpg123_new(const char* decoder, int* error) {
+    using New = mpg123_handle* (*)(const char*, int*);
+    using Param = int (*)(mpg123_handle*, int, long, double);
+    static const auto open = reinterpret_cast<New>(::dlsym(RTLD_NEXT, "mpg123_new"));
+    static const auto param = reinterpret_cast<Param>(::dlsym(RTLD_NEXT, "mpg123_param2"));
+    if (!open) {
+        if (error) *error = MPG123_ERR;
+        return nullptr;
+    }
+    mpg123_handle* handle = open(decoder, error);
+    if (handle && param) param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    return handle;
+}
 
 namespace engine {
 
@@ -374,9 +393,12 @@ private:
         if (!d.stream && run->lengthMs() > kLongestEffectMs)
             return refuse("plays " + seconds(run->lengthMs()) + ", beyond the " + seconds(kLongestEffectMs) +
                           " a sound effect may play");
-        if (run->damaged)
+        if (run->cut)
             reportAssetOnce(d.file, "audio: " + d.file + " is cut short or damaged after " + seconds(run->lengthMs()) +
                                         "; only that much is heard");
+        else if (run->damagedFrames > 0)
+            reportAssetOnce(d.file, "audio: " + d.file + " has " + std::to_string(run->damagedFrames) +
+                                        " damaged frames, which are not heard");
         bytes->resize(run->end);
         bytes->erase(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(run->begin));
         d.frames = std::move(*bytes);

@@ -21,6 +21,7 @@ struct FrameHeader {
     bool sameStream(const FrameHeader& o) const {
         return version == o.version && sampleRate == o.sampleRate && mono == o.mono;
     }
+    std::size_t sideInfoBytes() const { return version == 1 ? (mono ? 17 : 32) : (mono ? 9 : 17); }
 };
 
 // Layer III only, with a bitrate from the table: free-format frames carry no
@@ -56,9 +57,52 @@ bool textAt(std::span<const unsigned char> b, std::size_t at, std::string_view t
 
 // An encoder's summary in the first frame, which decoders skip.
 bool isInfoFrame(std::span<const unsigned char> b, std::size_t at, const FrameHeader& f) {
-    const std::size_t sideInfo = f.version == 1 ? (f.mono ? 17 : 32) : (f.mono ? 9 : 17);
-    const std::size_t tag = at + 4 + (f.crc ? 2 : 0) + sideInfo;
+    const std::size_t tag = at + 4 + (f.crc ? 2 : 0) + f.sideInfoBytes();
     return textAt(b, tag, "Xing") || textAt(b, tag, "Info") || textAt(b, at + 36, "VBRI");
+}
+
+class BitReader {
+public:
+    BitReader(std::span<const unsigned char> b, std::size_t at) : b_(b), bit_(at * 8) {}
+    unsigned read(int n) {
+        unsigned v = 0;
+        for (int i = 0; i < n; ++i, ++bit_) v = v << 1 | ((b_[bit_ / 8] >> (7 - bit_ % 8)) & 1u);
+        return v;
+    }
+
+private:
+    std::span<const unsigned char> b_;
+    std::size_t bit_;
+};
+
+// What the decoder refuses in a frame's side information, which tells how its
+// sound is coded: a frame so damaged is not heard.
+bool sideInfoHolds(std::span<const unsigned char> b, std::size_t at, const FrameHeader& f) {
+    const std::size_t sideAt = at + 4 + (f.crc ? 2 : 0);
+    if (sideAt + f.sideInfoBytes() > at + f.bytes) return false;
+    BitReader r(b, sideAt);
+    const bool mpeg1 = f.version == 1;
+    const int channels = f.mono ? 1 : 2;
+    const unsigned mainDataBegin = r.read(mpeg1 ? 9 : 8);
+    r.read(mpeg1 ? (f.mono ? 5 : 3) : (f.mono ? 1 : 2));  // private bits
+    if (mpeg1) r.read(4 * channels);                      // scale factor sharing
+    std::size_t codedBits = 0;
+    for (int granule = 0; granule < (mpeg1 ? 2 : 1); ++granule) {
+        for (int c = 0; c < channels; ++c) {
+            codedBits += r.read(12);
+            if (r.read(9) > 288) return false;  // more values than a granule has
+            r.read(8 + (mpeg1 ? 4 : 9));           // gain, scale factor sizes
+            if (r.read(1)) {
+                if (r.read(2) == 0) return false;  // a window switch to no other block
+                r.read(1 + 2 * 5 + 3 * 3);
+            } else {
+                r.read(3 * 5 + 4 + 3);
+            }
+            r.read(mpeg1 ? 3 : 2);
+        }
+    }
+    const std::size_t available = (mainDataBegin + f.bytes - (sideAt - at) - f.sideInfoBytes()) * 8;
+    return codedBits <= available;
 }
 
 // Past an ID3v2 tag (its size is syncsafe: seven bits a byte) and the zeros
@@ -105,12 +149,15 @@ std::optional<Mp3Frames> findMp3Frames(std::span<const unsigned char> bytes) {
     for (;;) {
         const auto f = readHeader(bytes, at);
         if (!f || !f->sameStream(*first) || bytes.size() - at < f->bytes) break;
-        if (!firstFrame || !isInfoFrame(bytes, at, *f)) run.samples += static_cast<std::uint64_t>(f->samples);
+        if (!firstFrame || !isInfoFrame(bytes, at, *f)) {
+            run.samples += static_cast<std::uint64_t>(f->samples);
+            if (!sideInfoHolds(bytes, at, *f)) ++run.damagedFrames;
+        }
         firstFrame = false;
         at += f->bytes;
     }
     run.end = at;
-    run.damaged = at < bytes.size() && !isTrailingTag(bytes, at);
+    run.cut = at < bytes.size() && !isTrailingTag(bytes, at);
     return run;
 }
 

@@ -15,7 +15,8 @@ struct Mp3Frames {
     std::size_t end = 0;        // one past the last whole frame of the run
     std::uint64_t samples = 0;  // per channel, without an Xing or Info frame, which holds no sound
     int sampleRate = 0;
-    bool damaged = false;  // bytes after the run that are neither frames nor a tag: a cut or damaged file
+    bool cut = false;               // bytes after the run that are neither frames nor a tag
+    std::size_t damagedFrames = 0;  // frames the decoder refuses, which are not heard
 
     double lengthMs() const { return static_cast<double>(samples) * 1000.0 / sampleRate; }
 };

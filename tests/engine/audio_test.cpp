@@ -670,20 +670,38 @@ TEST_F(AudioFiles, WhatIsNoPlainFileIsSilentWithOneLine) {
     }
 }
 
-// A file cut short, or damaged part way, plays the frames before the damage.
+// Frames with their headers intact but their insides random.
+std::string scrambledFrames(const Mp3Format& f, int count) {
+    std::string out = silentFrames(f, count);
+    const std::string noise = randomBytes(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (i % f.frameBytes >= 4) out[i] = noise[i];
+    return out;
+}
+
+// A file cut short, or damaged part way, plays as long as its frames, with one
+// line and not one from the decoder.
 TEST_F(AudioFiles, ADamagedMp3PlaysItsWholeFramesWithOneLine) {
-    const std::string frames = silentFrames(kMpeg1At48k, 84);  // 2016 ms
-    const std::string cases[] = {
-        frames + silentFrames(kMpeg1At48k, 1).substr(0, 100),
-        frames + randomBytes(500) + silentFrames(kMpeg1At48k, 84),
+    struct Case {
+        std::string bytes;
+        const char* line;
     };
-    for (const auto& bytes : cases) {
+    const std::string frames = silentFrames(kMpeg1At48k, 84);  // 2016 ms
+    const Case cases[] = {
+        {frames + silentFrames(kMpeg1At48k, 1).substr(0, 100), "is cut short or damaged after 2 s"},
+        {frames + randomBytes(500) + silentFrames(kMpeg1At48k, 84), "is cut short or damaged after 2 s"},
+        {silentFrames(kMpeg1At48k, 40) + scrambledFrames(kMpeg1At48k, 4) + silentFrames(kMpeg1At48k, 40),
+         "has 4 damaged frames, which are not heard"},
+        {scrambledFrames(kMpeg1At48k, 84), "has 84 damaged frames, which are not heard"},
+    };
+    for (const auto& [bytes, line] : cases) {
+        SCOPED_TRACE(line);
         writeFile(assets_ / "sounds/cut.mp3", bytes);
         HeadlessEngine eng(options());
         ::testing::internal::CaptureStderr();
         const Sound s = engine::loadSound("sounds/cut.mp3");
         const std::string console = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(console.find("sounds/cut.mp3 is cut short or damaged after 2 s"), std::string::npos) << console;
+        EXPECT_NE(console.find(std::string("sounds/cut.mp3 ") + line), std::string::npos) << console;
         EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
         const int ch = engine::play(s);
         eng.wait(1900);

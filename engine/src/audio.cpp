@@ -101,13 +101,13 @@ struct SoundData : std::enable_shared_from_this<SoundData> {
 
     // Also halts the mixer channel or the music still playing it.
     void freeMixerData() {
-        const bool held = heard();
+        const bool registered = heard();
         if (chunk) Mix_FreeChunk(chunk);
         if (music) Mix_FreeMusic(music);
         chunk = nullptr;
         music = nullptr;
         dropFrames();
-        if (held && device) device->forget(this);
+        if (registered && device) device->forget(this);
     }
 
     void dropFrames() { std::vector<unsigned char>().swap(frames); }

@@ -476,6 +476,30 @@ long peakMegabytes() {
     return 0;
 }
 
+// What the console says while `fn` runs.
+std::string consoleDuring(const std::function<void()>& fn) {
+    ::testing::internal::CaptureStderr();
+    fn();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+void expectOneLineSaying(const std::string& console, const std::string& text) {
+    EXPECT_NE(console.find(text), std::string::npos) << console;
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+}
+
+// A play of `s` still runs after `runsMs` and has ended `endedAfterMs` later.
+void expectPlayEnds(HeadlessEngine& eng, const Sound& s, double runsMs, double endedAfterMs) {
+    const int ch = engine::play(s);
+    eng.wait(runsMs);
+    EXPECT_TRUE(engine::isChannelPlaying(ch));
+    eng.wait(endedAfterMs);
+    EXPECT_FALSE(engine::isChannelPlaying(ch));
+}
+
+// The length of a missing sound, to the frame.
+void expectSilentSecond(HeadlessEngine& eng, const Sound& s) { expectPlayEnds(eng, s, 966, 1); }
+
 class AudioFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -534,14 +558,12 @@ TEST_F(AudioFiles, ALengthComesFromTheFramesWhateverTheirFormat) {
             SCOPED_TRACE(std::string(c.name) + (stream ? " as music" : " as an effect"));
             writeFile(assets_ / "sounds/two.mp3", c.bytes);
             HeadlessEngine eng(options());
-            ::testing::internal::CaptureStderr();
-            const Sound s = stream ? engine::loadStream("sounds/two.mp3") : engine::loadSound("sounds/two.mp3");
-            EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-            const int ch = engine::play(s);
-            eng.wait(1900);
-            EXPECT_TRUE(engine::isChannelPlaying(ch));
-            eng.wait(200);
-            EXPECT_FALSE(engine::isChannelPlaying(ch));
+            Sound s;
+            EXPECT_EQ(consoleDuring([&] {
+                          s = stream ? engine::loadStream("sounds/two.mp3") : engine::loadSound("sounds/two.mp3");
+                      }),
+                      "");
+            expectPlayEnds(eng, s, 1900, 200);
         }
     }
 }
@@ -567,16 +589,9 @@ TEST_F(AudioFiles, AFileTooShortToBeASoundNeverReachesTheDecoder) {
         SCOPED_TRACE(c.bytes);
         std::ofstream(assets_ / "sounds/short.wav", std::ios::binary) << std::string("RIFF\x04\0\0\0WAVEfmt ", 16).substr(0, c.bytes);
         HeadlessEngine eng(options());
-        ::testing::internal::CaptureStderr();
-        const Sound s = engine::loadSound("sounds/short.wav");
-        const std::string console = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(console.find(c.line), std::string::npos) << console;
-        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
-        const int ch = engine::play(s);
-        eng.wait(966);
-        EXPECT_TRUE(engine::isChannelPlaying(ch));
-        eng.frames(1);
-        EXPECT_FALSE(engine::isChannelPlaying(ch));
+        Sound s;
+        expectOneLineSaying(consoleDuring([&] { s = engine::loadSound("sounds/short.wav"); }), c.line);
+        expectSilentSecond(eng, s);
     }
 }
 
@@ -622,18 +637,14 @@ TEST_F(AudioFiles, AFileThatIsNoMp3SoundIsSilentWithOneLine) {
         if (c.sparseSize) fs::resize_file(file, c.sparseSize);
         const auto began = std::chrono::steady_clock::now();
         HeadlessEngine eng(options());
-        ::testing::internal::CaptureStderr();
         const auto load = [&] { return c.stream ? engine::loadStream("sounds/odd.mp3") : engine::loadSound("sounds/odd.mp3"); };
-        const Sound s = load();
-        const Sound again = load();  // a scene that loads it on every visit
-        const std::string console = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(console.find("sounds/odd.mp3 " + std::string(c.line)), std::string::npos) << console;
-        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
-        const int ch = engine::play(s);
-        eng.wait(966);
-        EXPECT_TRUE(engine::isChannelPlaying(ch));
-        eng.frames(1);
-        EXPECT_FALSE(engine::isChannelPlaying(ch));
+        Sound s, again;
+        const std::string console = consoleDuring([&] {
+            s = load();
+            again = load();  // a scene that loads it on every visit
+        });
+        expectOneLineSaying(console, "sounds/odd.mp3 " + std::string(c.line));
+        expectSilentSecond(eng, s);
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
     }
     EXPECT_LT(peakMegabytes() - peakBefore, 256);
@@ -659,14 +670,10 @@ TEST_F(AudioFiles, WhatIsNoPlainFileIsSilentWithOneLine) {
         fs::remove_all(file);
         c.make(file);
         HeadlessEngine eng(options());
-        ::testing::internal::CaptureStderr();
-        const Sound s = engine::loadStream("sounds/odd.mp3");
-        const std::string console = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(console.find("sounds/odd.mp3 " + std::string(c.line)), std::string::npos) << console;
-        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
-        const int ch = engine::play(s);
-        eng.wait(1000);
-        EXPECT_FALSE(engine::isChannelPlaying(ch));
+        Sound s;
+        expectOneLineSaying(consoleDuring([&] { s = engine::loadStream("sounds/odd.mp3"); }),
+                            "sounds/odd.mp3 " + std::string(c.line));
+        expectSilentSecond(eng, s);
     }
 }
 
@@ -698,16 +705,10 @@ TEST_F(AudioFiles, ADamagedMp3PlaysItsWholeFramesWithOneLine) {
         SCOPED_TRACE(line);
         writeFile(assets_ / "sounds/cut.mp3", bytes);
         HeadlessEngine eng(options());
-        ::testing::internal::CaptureStderr();
-        const Sound s = engine::loadSound("sounds/cut.mp3");
-        const std::string console = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(console.find(std::string("sounds/cut.mp3 ") + line), std::string::npos) << console;
-        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
-        const int ch = engine::play(s);
-        eng.wait(1900);
-        EXPECT_TRUE(engine::isChannelPlaying(ch));
-        eng.wait(200);
-        EXPECT_FALSE(engine::isChannelPlaying(ch));
+        Sound s;
+        expectOneLineSaying(consoleDuring([&] { s = engine::loadSound("sounds/cut.mp3"); }),
+                            std::string("sounds/cut.mp3 ") + line);
+        expectPlayEnds(eng, s, 1900, 200);
     }
 }
 
@@ -715,13 +716,9 @@ TEST_F(AudioFiles, ADamagedMp3PlaysItsWholeFramesWithOneLine) {
 TEST_F(AudioFiles, LongMusicPlaysItsLength) {
     writeFile(assets_ / "sounds/long.mp3", silentFrames(kMpeg25At8k, 2600, true));  // 187.2 s
     HeadlessEngine eng(options());
-    ::testing::internal::CaptureStderr();
-    const int ch = engine::play(engine::loadStream("sounds/long.mp3"), on(1));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    eng.wait(187100);
-    EXPECT_TRUE(engine::isChannelPlaying(ch));
-    eng.wait(200);
-    EXPECT_FALSE(engine::isChannelPlaying(ch));
+    Sound s;
+    EXPECT_EQ(consoleDuring([&] { s = engine::loadStream("sounds/long.mp3"); }), "");
+    expectPlayEnds(eng, s, 187100, 200);
 }
 
 // ---------------------------------------------------------------- scenes

@@ -81,8 +81,7 @@ struct SoundData : std::enable_shared_from_this<SoundData> {
     std::string file;
     bool stream = false;
     double lengthMs = kSilentLengthMs;
-    double framesMs = 0;               // the length its frames give, once the decoder takes them
-    std::vector<unsigned char> frames;  // until decoded; a stream's music reads from them while it lives
+    std::vector<unsigned char> frames;  // the file's MP3 frames: a stream's music reads from them
     // Both null: silent; non-null only while the device is open.
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
@@ -164,7 +163,10 @@ public:
         d->file = std::move(file);
         d->stream = stream;
         const auto path = assetPath(d->file);
-        if (d->file.empty() || path.empty() || !takeFrames(*d, path)) return d;
+        std::error_code ec;
+        // A missing file is silent at once; what is there is read when it is decoded.
+        if (d->file.empty() || path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+            return d;
         if (held_) {
             d->awaitsDecoding = true;
             awaiting_.push_back(d);
@@ -302,10 +304,7 @@ public:
         // What waited for decoding stays silent, with the silent length.
         held_ = false;
         for (const auto& weak : awaiting_)
-            if (auto d = weak.lock()) {
-                d->awaitsDecoding = false;
-                d->dropFrames();
-            }
+            if (auto d = weak.lock()) d->awaitsDecoding = false;
         awaiting_.clear();
         // Callbacks are dropped: at teardown the scenes that own them are gone.
         for (int c = 1; c <= kChannelCount; ++c) {
@@ -379,15 +378,15 @@ private:
         }
     }
 
-    // Reads the file and keeps its MP3 frames for the decoder; false, with
-    // one line, for a file the game would not ship.
-    bool takeFrames(SoundData& d, const std::filesystem::path& path) {
+    // Reads the file and keeps its MP3 frames for the decoder, giving their
+    // length; nullopt, with one line, for a file the game would not ship.
+    std::optional<double> takeFrames(SoundData& d, const std::filesystem::path& path) {
         auto bytes = readAssetFile(d.file, path, d.stream ? kLargestMusic : kLargestEffect, "audio", kSilent);
-        if (!bytes) return false;
+        if (!bytes) return std::nullopt;
         const auto run = findMp3Frames(*bytes);
         const auto refuse = [&](const std::string& why) {
             reportAssetOnce(d.file, "audio: " + d.file + " " + why + "; " + kSilent);
-            return false;
+            return std::nullopt;
         };
         if (!run) return refuse("is not an MP3 sound");
         if (!d.stream && run->lengthMs() > kLongestEffectMs)
@@ -402,8 +401,7 @@ private:
         bytes->resize(run->end);
         bytes->erase(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(run->begin));
         d.frames = std::move(*bytes);
-        d.framesMs = run->lengthMs();
-        return true;
+        return run->lengthMs();
     }
 
     static std::string seconds(double ms) {
@@ -418,10 +416,9 @@ private:
     // it can take them for nothing but MP3. The length is the frames' own,
     // the same whether the sound is heard or not.
     void decode(SoundData& d) {
-        if (!ensureDevice() || d.frames.empty()) {
-            d.dropFrames();
-            return;
-        }
+        if (!ensureDevice()) return;
+        const auto length = takeFrames(d, assetPath(d.file));
+        if (!length) return;
         SDL_RWops* rw = SDL_RWFromConstMem(d.frames.data(), static_cast<int>(d.frames.size()));
         Mix_Chunk* chunk = nullptr;
         Mix_Music* music = nullptr;
@@ -434,7 +431,7 @@ private:
             d.dropFrames();
             return;
         }
-        d.lengthMs = d.framesMs;
+        d.lengthMs = *length;
         d.chunk = chunk;
         d.music = music;
         if (rt_.opts.headless) {

@@ -914,6 +914,28 @@ TEST_F(HeldAudio, SoundsLoadedWhileHeldPlayTheirLengthAfterwards) {
     EXPECT_TRUE(engine::isChannelPlaying(endless));
 }
 
+// A file is read only when the audio opens, after the window's first frame.
+TEST_F(HeldAudio, AFileThatIsNoSoundIsReportedWhenTheAudioOpens) {
+    writeFile(assets_ / "sounds/odd.mp3", midi());
+    Sound s;
+    EXPECT_EQ(consoleDuring([&] { s = engine::loadSound("sounds/odd.mp3"); }), "");
+    const int ch = engine::play(s);
+    frames(3);
+    expectOneLineSaying(consoleDuring([&] { engine::detail::releaseAudio(rt()); }), "sounds/odd.mp3 is not an MP3 sound");
+    frames(26);  // 966.7 ms
+    EXPECT_TRUE(engine::isChannelPlaying(ch));
+    frames(1);
+    EXPECT_FALSE(engine::isChannelPlaying(ch));
+}
+
+TEST_F(HeldAudio, AMissingFileIsSilentForOneSecondWithoutWaiting) {
+    const int ch = engine::play(engine::loadSound(kMissing));
+    frames(29);
+    EXPECT_TRUE(engine::isChannelPlaying(ch));
+    frames(1);
+    EXPECT_FALSE(engine::isChannelPlaying(ch));
+}
+
 // ---------------------------------------------------------------- heard
 
 // The engine as a window runs it, on SDL's dummy audio driver: what the mixer plays.

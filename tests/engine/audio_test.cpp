@@ -355,14 +355,11 @@ void writeFile(const fs::path& file, const std::string& bytes) {
 struct Mp3Format {
     unsigned char b1, b2;  // the header's second and third bytes
     std::size_t frameBytes;
-    int samples;
-    int rate;
-    double frameMs() const { return samples * 1000.0 / rate; }
 };
-constexpr Mp3Format kMpeg1At44k{0xfb, 0x90, 417, 1152, 44100};  // 128 kbit/s
-constexpr Mp3Format kMpeg1At48k{0xfb, 0x94, 384, 1152, 48000};  // 128 kbit/s
-constexpr Mp3Format kMpeg2At24k{0xf3, 0x84, 192, 576, 24000};   // 64 kbit/s
-constexpr Mp3Format kMpeg25At8k{0xe3, 0x18, 72, 576, 8000};     // 8 kbit/s
+constexpr Mp3Format kMpeg1At44k{0xfb, 0x90, 417};  // 128 kbit/s, 26.1 ms a frame
+constexpr Mp3Format kMpeg1At48k{0xfb, 0x94, 384};  // 128 kbit/s, 24 ms a frame
+constexpr Mp3Format kMpeg2At24k{0xf3, 0x84, 192};  // 64 kbit/s, 24 ms a frame
+constexpr Mp3Format kMpeg25At8k{0xe3, 0x18, 72};   // 8 kbit/s, 72 ms a frame
 
 // A frame header and zeroed side information: a frame of silence.
 std::string silentFrames(const Mp3Format& f, int count, bool mono = false) {
@@ -426,7 +423,7 @@ std::string wav(int rate, int channels, double seconds) {
     return out;
 }
 
-// One note held for some 268 million ticks.
+// One note held for some 33 million ticks.
 std::string midi() {
     const std::string track("\x00\x90\x3c\x40\x8f\xff\xff\x7f\x80\x3c\x40\x00\xff\x2f\x00", 15);
     return std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + "MTrk" + bigEndian32(track.size()) + track;

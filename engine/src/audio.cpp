@@ -1,21 +1,49 @@
 // Sound on numbered channels. Every play ends on the engine's clock, at the
 // sound's length after it started, so a headless run times sounds exactly as
 // a windowed one; the mixer only makes them heard.
+//
+// Sounds are the game's MP3 files and nothing else: a file is read whole and
+// bounded, its frames are counted from their headers (which gives its length)
+// and only those frames reach the decoder. An effect is decoded whole, so its
+// length is bounded; music streams from its frames.
 
 #include "engine/audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <mpg123.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
+#include "assetfile.h"
 #include "audio_internal.h"
+#include "mp3frames.h"
 #include "runtime.h"
+
+// The mixer's MP3 decoder prints a line for every damaged frame, from the
+// audio thread too, however often the sound plays. The frames are checked
+// when the file is read, with one line; every decoder the mixer opens is quiet.
+extern "C" mpg123_handle* mpg123_new(const char* decoder, int* error) {
+    using New = mpg123_handle* (*)(const char*, int*);
+    using Param = int (*)(mpg123_handle*, int, long, double);
+    static const auto open = reinterpret_cast<New>(::dlsym(RTLD_NEXT, "mpg123_new"));
+    static const auto param = reinterpret_cast<Param>(::dlsym(RTLD_NEXT, "mpg123_param2"));
+    if (!open) {
+        if (error) *error = MPG123_ERR;
+        return nullptr;
+    }
+    mpg123_handle* handle = open(decoder, error);
+    if (handle && param) param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    return handle;
+}
 
 namespace engine {
 
@@ -26,6 +54,12 @@ namespace {
 // A missing or unreadable file still takes its channel for this long, so the
 // game's flow does not depend on the art being there.
 constexpr double kSilentLengthMs = 1000;
+constexpr const char* kSilent = "it stays silent";
+// An effect is decoded whole: three minutes are some 30 MB in the mixer.
+constexpr double kLongestEffectMs = 3 * 60 * 1000;
+constexpr std::size_t kLargestEffect = std::size_t{16} << 20;
+// Music is held as its file and decoded as it plays.
+constexpr std::size_t kLargestMusic = std::size_t{64} << 20;
 constexpr int kMixerChannels = kChannelCount + 1;  // mixer channel 0 is never used
 constexpr double kEps = 1e-6;
 
@@ -37,8 +71,7 @@ int gLiveSounds = 0;
 // may outlive it in a handle the game still holds.
 struct AudioDevice {
     bool open = false;
-    double bytesPerMs = 0;
-    std::vector<SoundData*> holders;  // sounds that hold a chunk
+    std::vector<SoundData*> holders;  // sounds that hold a chunk or a music
 
     void forget(SoundData* s) { std::erase(holders, s); }
     void freeAll();
@@ -48,32 +81,43 @@ struct SoundData : std::enable_shared_from_this<SoundData> {
     std::string file;
     bool stream = false;
     double lengthMs = kSilentLengthMs;
-    Mix_Chunk* chunk = nullptr;  // null: silent; non-null only while the device is open
+    std::vector<unsigned char> frames;  // the file's MP3 frames: a stream's music reads from them
+    // Both null: silent; non-null only while the device is open.
+    Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
     bool awaitsDecoding = false;  // loaded while the audio was held
     std::shared_ptr<AudioDevice> device;
 
     SoundData() { ++gLiveSounds; }
     ~SoundData() {
         --gLiveSounds;
-        freeChunk();
+        freeMixerData();
     }
     SoundData(const SoundData&) = delete;
     SoundData& operator=(const SoundData&) = delete;
 
-    void freeChunk() {
-        if (!chunk) return;
-        Mix_FreeChunk(chunk);  // also halts any mixer channel still playing it
+    bool heard() const { return chunk || music; }
+
+    // Also halts the mixer channel or the music still playing it.
+    void freeMixerData() {
+        const bool registered = heard();
+        if (chunk) Mix_FreeChunk(chunk);
+        if (music) Mix_FreeMusic(music);
         chunk = nullptr;
-        if (device) device->forget(this);
+        music = nullptr;
+        dropFrames();
+        if (registered && device) device->forget(this);
     }
+
+    void dropFrames() { std::vector<unsigned char>().swap(frames); }
 };
 
 void AudioDevice::freeAll() {
     auto list = std::move(holders);
     holders.clear();
     for (SoundData* s : list) {
-        if (s->chunk) Mix_FreeChunk(s->chunk);
-        s->chunk = nullptr;
+        s->device = nullptr;
+        s->freeMixerData();
     }
 }
 
@@ -120,20 +164,15 @@ public:
         d->stream = stream;
         const auto path = assetPath(d->file);
         std::error_code ec;
-        if (d->file.empty() || path.empty() || !std::filesystem::is_regular_file(path, ec)) return d;
-        // No sound file is this short, and the decoders leak on the way out of some.
-        constexpr std::uintmax_t kShortest = 12;
-        if (const auto size = std::filesystem::file_size(path, ec); ec || size < kShortest) {
-            log("audio: \"" + d->file + "\" is damaged (" + (ec ? ec.message() : std::to_string(size) + " bytes") +
-                "); it stays silent");
+        // A missing file is silent at once; what is there is read when it is decoded.
+        if (d->file.empty() || path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
             return d;
-        }
         if (held_) {
             d->awaitsDecoding = true;
             awaiting_.push_back(d);
             return d;
         }
-        decode(*d, path);
+        decode(*d);
         return d;
     }
 
@@ -147,7 +186,7 @@ public:
         for (const auto& weak : loaded) {
             if (auto d = weak.lock()) {
                 d->awaitsDecoding = false;
-                decode(*d, assetPath(d->file));
+                decode(*d);
             }
         }
         const double now = rt_.now();
@@ -226,7 +265,9 @@ public:
         }
         if (!valid(channel)) return;
         channels_[channel].volume = volume;
-        if (device_->open) Mix_Volume(channel, toMixer(volume));
+        if (!device_->open) return;
+        Mix_Volume(channel, toMixer(volume));
+        if (musicChannel_ == channel) Mix_VolumeMusic(toMixer(volume));
     }
 
     float volume(int channel) const { return valid(channel) ? channels_[channel].volume : 0.0f; }
@@ -269,10 +310,12 @@ public:
         for (int c = 1; c <= kChannelCount; ++c) {
             Play p = std::move(channels_[c].play);
             channels_[c].play = Play{};
-            if (p.mixing && device_->open) Mix_HaltChannel(c);
+            haltMixing(c, p);
         }
         if (device_->open) {
             Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            musicChannel_ = 0;
             device_->freeAll();
             device_->open = false;
             Mix_CloseAudio();
@@ -306,32 +349,99 @@ private:
     static bool valid(int c) { return c >= 1 && c <= kChannelCount; }
     static int toMixer(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
 
+    // The mixer has one music: the stream played last is heard, on the volume of its channel.
     void startMixing(int c, Play& p) {
-        if (rt_.opts.headless || !p.data->chunk || !device_->open) return;
-        Mix_Volume(c, toMixer(channels_[c].volume));
-        if (Mix_PlayChannel(c, p.data->chunk, p.loops) == c)
+        if (rt_.opts.headless || !p.data->heard() || !device_->open) return;
+        const int volume = toMixer(channels_[c].volume);
+        bool started = false;
+        if (p.data->music) {
+            Mix_VolumeMusic(volume);
+            started = Mix_PlayMusic(p.data->music, p.loops < 0 ? -1 : p.loops + 1) == 0;
+            if (started) musicChannel_ = c;
+        } else {
+            Mix_Volume(c, volume);
+            started = Mix_PlayChannel(c, p.data->chunk, p.loops) == c;
+        }
+        if (started)
             p.mixing = true;
         else
             log("audio: cannot play \"" + p.data->file + "\": " + Mix_GetError());
     }
 
-    // The sound's length in the mixer's format, and its samples where they are heard.
-    void decode(SoundData& d, const std::filesystem::path& path) {
+    void haltMixing(int c, const Play& p) {
+        if (!p.mixing || !device_->open) return;
+        if (!p.data->music) {
+            Mix_HaltChannel(c);
+        } else if (musicChannel_ == c) {
+            Mix_HaltMusic();
+            musicChannel_ = 0;
+        }
+    }
+
+    // Reads the file and keeps its MP3 frames for the decoder, giving their
+    // length; nullopt, with one line, for a file the game would not ship.
+    std::optional<double> takeFrames(SoundData& d, const std::filesystem::path& path) {
+        auto bytes = readAssetFile(d.file, path, d.stream ? kLargestMusic : kLargestEffect, "audio", kSilent);
+        if (!bytes) return std::nullopt;
+        const auto run = findMp3Frames(*bytes);
+        const auto refuse = [&](const std::string& why) {
+            reportAssetOnce(d.file, "audio: " + d.file + " " + why + "; " + kSilent);
+            return std::nullopt;
+        };
+        if (!run) return refuse("is not an MP3 sound");
+        if (!d.stream && run->lengthMs() > kLongestEffectMs)
+            return refuse("plays " + seconds(run->lengthMs()) + ", beyond the " + seconds(kLongestEffectMs) +
+                          " a sound effect may play");
+        if (run->cut)
+            reportAssetOnce(d.file, "audio: " + d.file + " is cut short or damaged after " + seconds(run->lengthMs()) +
+                                        "; only that much is heard");
+        else if (run->damagedFrames > 0)
+            reportAssetOnce(d.file, "audio: " + d.file + " has " + std::to_string(run->damagedFrames) +
+                                        " damaged frames, which are not heard");
+        bytes->resize(run->end);
+        bytes->erase(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(run->begin));
+        d.frames = std::move(*bytes);
+        return run->lengthMs();
+    }
+
+    static std::string seconds(double ms) {
+        std::array<char, 32> text{};
+        std::snprintf(text.data(), text.size(), "%.1f", ms / 1000);
+        std::string s = text.data();
+        if (s.ends_with(".0")) s.resize(s.size() - 2);
+        return s + " s";
+    }
+
+    // The decoder sees only the frames, which start with a frame header, so
+    // it can take them for nothing but MP3. The length is the frames' own,
+    // the same whether the sound is heard or not.
+    void decode(SoundData& d) {
         if (!ensureDevice()) return;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
-        if (!chunk) {
-            log("audio: cannot decode \"" + d.file + "\": " + Mix_GetError());
+        const auto length = takeFrames(d, assetPath(d.file));
+        if (!length) return;
+        SDL_RWops* rw = SDL_RWFromConstMem(d.frames.data(), static_cast<int>(d.frames.size()));
+        Mix_Chunk* chunk = nullptr;
+        Mix_Music* music = nullptr;
+        if (d.stream)
+            music = Mix_LoadMUSType_RW(rw, MUS_MP3, 1);
+        else
+            chunk = Mix_LoadWAV_RW(rw, 1);
+        if (!chunk && !music) {
+            reportAssetOnce(d.file, "audio: " + d.file + " cannot be decoded (" + Mix_GetError() + "); " + kSilent);
+            d.dropFrames();
             return;
         }
-        d.lengthMs = static_cast<double>(chunk->alen) / device_->bytesPerMs;
+        d.lengthMs = *length;
+        d.chunk = chunk;
+        d.music = music;
         if (rt_.opts.headless) {
-            // Nothing is ever heard headless: only the length was needed.
-            Mix_FreeChunk(chunk);
-        } else {
-            d.chunk = chunk;
-            d.device = device_;
-            device_->holders.push_back(&d);
+            // Nothing is ever heard headless: the decoder only had its say.
+            d.freeMixerData();
+            return;
         }
+        if (chunk) d.dropFrames();  // a chunk holds its samples
+        d.device = device_;
+        device_->holders.push_back(&d);
     }
 
     int lowestIdle() const {
@@ -349,7 +459,7 @@ private:
     void endPlay(int c, bool completed) {
         Play p = std::move(channels_[c].play);
         channels_[c].play = Play{};
-        if (p.mixing && device_->open) Mix_HaltChannel(c);
+        haltMixing(c, p);
         if (p.onComplete) {
             const PlayDone done{c, Sound(p.data), completed};
             ScopeAs as(rt_, p.owner);
@@ -406,7 +516,7 @@ private:
             log(std::string("audio: no audio (") + SDL_GetError() + "); every sound is silent");
             return false;
         }
-        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+        Mix_Init(MIX_INIT_MP3);
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             log(std::string("audio: cannot open the audio device (") + Mix_GetError() + "); every sound is silent");
             Mix_Quit();
@@ -417,8 +527,7 @@ private:
         int freq = 0, chans = 0;
         Uint16 format = 0;
         Mix_QuerySpec(&freq, &format, &chans);
-        device_->bytesPerMs = static_cast<double>(freq) * chans * (SDL_AUDIO_BITSIZE(format) / 8) / 1000.0;
-        if (device_->bytesPerMs <= 0) {
+        if (freq <= 0 || chans <= 0 || SDL_AUDIO_BITSIZE(format) == 0) {
             Mix_CloseAudio();
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -437,6 +546,7 @@ private:
     int reserved_ = 0;
     unsigned long long seq_ = 0;
     std::shared_ptr<AudioDevice> device_;
+    int musicChannel_ = 0;  // the channel whose play the mixer's music is
     bool triedDevice_ = false;
     bool sdlAudio_ = false;
     bool held_ = false;  // no device yet: loads wait in awaiting_

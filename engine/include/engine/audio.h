@@ -1,8 +1,9 @@
 #pragma once
 // Sound on 21 mixer channels (1 to 21). A play goes to a named channel or the
 // lowest idle channel that is not reserved. Completion callbacks run on the
-// event loop, also when a play is stopped. A missing sound file is silent but
-// behaves like a sound one second long.
+// event loop, also when a play is stopped. Sounds are MP3 files. A missing
+// sound file is silent but behaves like a sound one second long; so does a
+// file of another kind or one that cannot be decoded, with one line.
 
 #include <functional>
 #include <memory>
@@ -31,8 +32,8 @@ private:
     std::shared_ptr<detail::SoundData> data_;
 };
 
-Sound loadSound(std::string file);   // decoded whole
-Sound loadStream(std::string file);  // music; counts as "music" for the driver
+Sound loadSound(std::string file);   // decoded whole; an effect of minutes is refused
+Sound loadStream(std::string file);  // music, decoded as it plays; counts as "music" for the driver
 
 struct PlayDone {
     int channel = 0;

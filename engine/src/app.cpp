@@ -558,6 +558,13 @@ int runApp(int argc, char** argv, const AppInfo& info, std::function<std::unique
     int exitCode = 0;
     auto cl = detail::parseCommandLine(argc, argv, info, exitCode);
     if (!cl) return exitCode;
+    // Held until the process ends: a second game on the same folder would save over this one's progress.
+    std::string why;
+    const auto lock = FolderLock::take(cl->options.storeDir, why);
+    if (!lock) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
     if (cl->options.headless) return detail::runHeadless(*cl, makeGame);
     return detail::runWindow(cl->options, cl->frames, info, makeGame);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -561,6 +562,63 @@ bool Store::save() {
     return false;
   }
   return true;
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<FolderLock> FolderLock::take(const fs::path& dir, std::string& why) {
+  std::error_code ec;
+  if (!dir.empty()) fs::create_directories(dir, ec);
+  const fs::path file = (dir.empty() ? fs::path(".") : dir) / ".lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int openErr = errno;
+  // A lock needs no write access: a lock file already there serves as it is.
+  if (fd < 0 && (openErr == EROFS || openErr == EACCES)) fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // On a read-only file system nothing can be saved to fight over.
+    if (openErr != EROFS)
+      consoleLine("cannot lock %s: %s; a second game on it could save over this one", file.c_str(),
+                  errnoText(openErr).c_str());
+    return FolderLock(-1);
+  }
+  int err = 0;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    err = errno;
+    if (err != EINTR) break;
+    err = 0;
+  }
+  if (err == EWOULDBLOCK) {
+    char holder[32] = {};
+    const ssize_t got = ::pread(fd, holder, sizeof holder - 1, 0);
+    ::close(fd);
+    const std::string process = got > 0 ? " (process " + std::string(holder, static_cast<std::size_t>(got)) + ")" : "";
+    why = "the saved game in " + dir.string() + " is in use by another running game" + process +
+          "; close that game first, or give this one a folder of its own with --store DIR";
+    return std::nullopt;
+  }
+  if (err != 0) {
+    ::close(fd);
+    consoleLine("cannot lock %s: %s; a second game on it could save over this one", file.c_str(),
+                errnoText(err).c_str());
+    return FolderLock(-1);
+  }
+  // Who holds it, for the refusal a second game prints.
+  const std::string pid = std::to_string(::getpid());
+  // A lock file that cannot be written still locks.
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t wrote = ::pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  return FolderLock(fd);
 }
 
 } // namespace engine

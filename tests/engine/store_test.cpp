@@ -10,6 +10,7 @@
 #include <future>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -975,6 +976,19 @@ TEST_F(StoreTest, AGoodSaveThatCannotBeReadIsLeftWhereItIs) {
     EXPECT_EQ(readBytes(file()), good);
     EXPECT_TRUE(temps().empty());
   }
+}
+
+TEST_F(StoreTest, AFolderIsHeldByOneLockAtATime) {
+  std::string why;
+  std::optional<engine::FolderLock> first = engine::FolderLock::take(dir_, why);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->held());
+  EXPECT_FALSE(engine::FolderLock::take(dir_, why));
+  EXPECT_NE(why.find("in use by another running game"), std::string::npos) << why;
+  EXPECT_NE(why.find("--store"), std::string::npos) << why;
+  EXPECT_TRUE(engine::FolderLock::take(root_ / "another", why)) << "other folders are free";
+  first.reset();
+  EXPECT_TRUE(engine::FolderLock::take(dir_, why)) << "let go, the folder is free again";
 }
 
 TEST(StoreValueTest, KindsAndAccessors) {

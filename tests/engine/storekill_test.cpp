@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -99,6 +100,40 @@ TEST(StoreKillTest, EverySurvivorHoldsTheOldSaveOrTheNewOne) {
     fs::remove_all(root);
     // Kills landed inside saves, where a torn file could show.
     EXPECT_GE(midSave, 5);
+}
+
+// A game killed while it holds its folder keeps no later game out: the system
+// lets go of the lock with the process.
+TEST(StoreKillTest, AKilledHolderLeavesItsFolderFree) {
+    const fs::path dir = fs::temp_directory_path() / ("engine-storelock-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string why;
+        const auto lock = engine::FolderLock::take(dir, why);
+        const char held = lock && lock->held() ? 'y' : 'n';
+        if (::write(pipeFds[1], &held, 1) != 1) ::_exit(2);
+        for (;;) ::pause();
+    }
+    ::close(pipeFds[1]);
+    char held = 0;
+    ASSERT_EQ(::read(pipeFds[0], &held, 1), 1);
+    ::close(pipeFds[0]);
+    EXPECT_EQ(held, 'y');
+    std::string why;
+    EXPECT_FALSE(engine::FolderLock::take(dir, why)) << "the living holder keeps it";
+    EXPECT_NE(why.find("process " + std::to_string(child)), std::string::npos) << why;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto after = engine::FolderLock::take(dir, why);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->held());
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -103,6 +104,32 @@ private:
   bool changed_ = true; // since the last save that succeeded
   bool durable_ = true;
   bool keepOff_ = false; // the file on disk is one this run must not overwrite
+};
+
+// Holds a store folder for one running game, so that two games never save
+// over each other. The system lets go when the process ends, however it ends,
+// so a killed game never keeps the next one out.
+class FolderLock {
+public:
+  // Takes `dir` (creating it if needed) through a lock file in it, for the
+  // life of the returned lock. Nullopt, with `why` saying so, when another
+  // process holds the folder. Where the folder can hold no lock (a read-only
+  // file system, a file system without locks) the lock holds nothing and the
+  // game plays on; there is one console line unless nothing could be saved
+  // there anyway.
+  static std::optional<FolderLock> take(const std::filesystem::path& dir, std::string& why);
+
+  FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  bool held() const { return fd_ >= 0; }
+
+private:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
 };
 
 } // namespace engine

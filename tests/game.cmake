@@ -6,7 +6,9 @@ endforeach()
 if(GAME_TEST_SOURCES)
   add_executable(game_tests ${GAME_TEST_SOURCES})
   target_link_libraries(game_tests PRIVATE game GTest::gtest_main)
-  target_compile_definitions(game_tests PRIVATE TALVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Some checks start the game itself, as a player would, more than once at a time.
+  target_compile_definitions(game_tests PRIVATE TALVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TALVEX_BINARY="$<TARGET_FILE:talvex>")
+  add_dependencies(game_tests talvex)
   gtest_discover_tests(game_tests DISCOVERY_TIMEOUT 60)
 endif()
 

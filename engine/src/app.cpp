@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -130,6 +131,24 @@ std::filesystem::path defaultAssets(const AppInfo& info) {
     return tries.empty() ? std::filesystem::current_path(ec) : tries.back();
 }
 
+// Where SDL builds the per-user folder from the environment (XDG_DATA_HOME,
+// else HOME), an unset, empty or relative value would put the saved game in
+// whatever folder the game was started from, or under the root: refused.
+std::string userFolderProblem() {
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+    auto unusable = [](const char* name, const char* value) -> std::string {
+        if (!value) return std::string(name) + " is not set";
+        if (!*value) return std::string(name) + " is empty";
+        if (*value != '/') return std::string(name) + " is not an absolute path (" + value + ")";
+        return {};
+    };
+    if (const char* data = std::getenv("XDG_DATA_HOME")) return unusable("XDG_DATA_HOME", data);
+    return unusable("HOME", std::getenv("HOME"));
+#else
+    return {};
+#endif
+}
+
 }  // namespace
 
 std::optional<long long> wholeNumber(std::string_view text, long long lo, long long hi) {
@@ -221,14 +240,22 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo
         if (!wrong.empty()) return refuse(a + " " + v + ": the value must be " + wrong);
     }
     if (o.storeDir.empty()) {
-        if (char* pref = SDL_GetPrefPath(info.organisation.c_str(), info.name.c_str())) {
-            o.storeDir = pref;
-            SDL_free(pref);
-        } else {
-            o.storeDir = ".";
-        }
+        const std::string unusable = userFolderProblem();
+        if (!unusable.empty())
+            return refuse("no per-user folder for the saved game: " + unusable + "; name one with --store DIR");
+        char* pref = SDL_GetPrefPath(info.organisation.c_str(), info.name.c_str());
+        if (!pref)
+            return refuse(std::string("no per-user folder for the saved game: ") + SDL_GetError() +
+                          "; name one with --store DIR");
+        o.storeDir = pref;
+        SDL_free(pref);
     }
-    if (o.assetsDir.empty()) o.assetsDir = defaultAssets(info);
+    if (o.assetsDir.empty()) {
+        o.assetsDir = defaultAssets(info);
+    } else if (std::error_code ec; !std::filesystem::is_directory(o.assetsDir, ec)) {
+        return refuse("--assets " + o.assetsDir.string() + ": " +
+                      (std::filesystem::exists(o.assetsDir, ec) ? "not a folder" : "no such folder"));
+    }
 
     auto& d = o.device;
     d.platform = platform.value_or(SDL_GetPlatform());
@@ -605,6 +632,13 @@ int runApp(int argc, char** argv, const AppInfo& info, std::function<std::unique
     int exitCode = 0;
     auto cl = detail::parseCommandLine(argc, argv, info, exitCode);
     if (!cl) return exitCode;
+    // Held until the process ends: a second game on the same folder would save over this one's progress.
+    std::string why;
+    const auto lock = FolderLock::take(cl->options.storeDir, why);
+    if (!lock) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
     if (cl->options.headless) return detail::runHeadless(*cl, makeGame);
     return detail::runWindow(cl->options, cl->frames, info, makeGame);
 }

@@ -61,6 +61,30 @@ std::optional<double> number(const std::string& s) {
 constexpr double kMaxCoordinate = 1e6;
 constexpr double kMaxWaitMs = 3600.0 * 1000.0;
 
+// A script is read as it is played, so one that never ends (/dev/zero) must
+// stop somewhere; the whole game's walkthrough is some 30 KB of short lines.
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
+constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+
+enum class LineRead { Line, End, TooLong, Failed };
+
+// One line without its end, bounded by kMaxLineBytes; `total` counts the
+// script's bytes so far.
+LineRead readLine(std::istream& in, std::string& line, std::size_t& total) {
+    line.clear();
+    char ch = 0;
+    bool any = false;
+    while (in.get(ch)) {
+        any = true;
+        ++total;
+        if (ch == '\n') return LineRead::Line;
+        if (line.size() >= kMaxLineBytes) return LineRead::TooLong;
+        line += ch;
+    }
+    if (in.bad()) return LineRead::Failed;
+    return any ? LineRead::Line : LineRead::End;
+}
+
 // How many words may follow a command (or `expect WHAT`, `print WHAT`).
 struct Arity {
     const char* name;
@@ -266,17 +290,30 @@ public:
     int run(std::istream& in, const std::string& scriptName) {
         std::string line;
         int lineNo = 0;
-        while (std::getline(in, line)) {
+        std::size_t total = 0;
+        for (;;) {
+            const LineRead got = readLine(in, line, total);
+            if (got == LineRead::End) break;
+            if (got == LineRead::Failed) {
+                std::fprintf(stderr, "%s: cannot read past line %d\n", scriptName.c_str(), lineNo);
+                return 2;
+            }
             ++lineNo;
+            if (got == LineRead::TooLong) {
+                std::fprintf(stderr, "%s:%d: the line is longer than %zu bytes, the most a script line may hold\n",
+                             scriptName.c_str(), lineNo, kMaxLineBytes);
+                return 2;
+            }
+            if (total > kMaxScriptBytes) {
+                std::fprintf(stderr, "%s:%d: the script is longer than %zu MiB, the most a script may hold\n",
+                             scriptName.c_str(), lineNo, kMaxScriptBytes >> 20);
+                return 2;
+            }
             std::string why;
             if (!runLine(line, why)) {
                 std::fprintf(stderr, "%s:%d: %s\n  failed: %s\n", scriptName.c_str(), lineNo, line.c_str(), why.c_str());
                 return 1;
             }
-        }
-        if (in.bad()) {
-            std::fprintf(stderr, "%s: cannot read past line %d\n", scriptName.c_str(), lineNo);
-            return 2;
         }
         return 0;
     }

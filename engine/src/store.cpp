@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ public:
   std::vector<std::string> dropped; // keys whose value was neither number nor string
   bool topLevelObject = false;
   bool notAnObject = false; // the parse was stopped on a top-level value of another kind
+  bool outOfRange = false;  // the parse was stopped on a number beyond a double's range
 
   bool null() override { return other(); }
   bool boolean(bool) override { return other(); }
@@ -73,7 +75,10 @@ public:
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+    outOfRange = error.id == 406; // nlohmann's "number overflow"
+    return false;
+  }
 
 private:
   bool number(double value) {
@@ -113,20 +118,56 @@ private:
   std::string key_;
 };
 
-enum class Outcome { Missing, Loaded, Damaged };
+// Damaged: read and found to be no store. Unreadable: not read at all, for a
+// reason that may pass (permissions, too many open files, the disk), so the
+// file may well hold a good save.
+enum class Outcome { Missing, Loaded, Damaged, Unreadable };
 
 struct Reading {
   Outcome outcome = Outcome::Missing;
-  std::string problem; // why the file is damaged
+  std::string problem; // why the file is damaged or unreadable
   Store::Entries entries;
   std::vector<std::string> dropped;
 };
 
-Reading damaged(std::string problem) {
+Reading failed(Outcome outcome, std::string problem) {
   Reading reading;
-  reading.outcome = Outcome::Damaged;
+  reading.outcome = outcome;
   reading.problem = std::move(problem);
   return reading;
+}
+
+Reading damaged(std::string problem) { return failed(Outcome::Damaged, std::move(problem)); }
+
+// nlohmann gives up on a whole file at one number beyond a double's range.
+// Such a number is one bad value: spelt null, it is dropped as any other is.
+// Strings are copied as they stand, so no key or text is ever changed.
+std::string overflowsAsNull(const std::string& text, bool& changed) {
+  auto inNumber = [](char ch) { return (ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == '.' || ch == 'e' || ch == 'E'; };
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i + 1;
+    if (text[i] == '"') {
+      while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      end = std::min(end + 1, text.size());
+    } else if (text[i] == '-' || (text[i] >= '0' && text[i] <= '9')) {
+      while (end < text.size() && inNumber(text[end])) ++end;
+      const std::string token = text.substr(i, end - i);
+      char* parsedTo = nullptr;
+      const double value = std::strtod(token.c_str(), &parsedTo);
+      if (parsedTo == token.c_str() + token.size() && std::isinf(value)) {
+        out += "null";
+        changed = true;
+        i = end;
+        continue;
+      }
+    }
+    out.append(text, i, end - i);
+    i = end;
+  }
+  return out;
 }
 
 bool readWhole(int fd, std::string& content, int& err) {
@@ -156,15 +197,17 @@ Reading readStoreFile(const fs::path& file) {
     const int err = errno;
     // No file (or no folder) is the ordinary fresh start.
     if (err == ENOENT || err == ENOTDIR) return {};
-    return damaged("cannot open it: " + errnoText(err));
+    return failed(Outcome::Unreadable, "cannot open it: " + errnoText(err));
   }
   struct stat info {};
   std::string content;
   int err = 0;
   bool ok = true;
   std::string problem;
+  Outcome outcome = Outcome::Damaged;
   if (::fstat(fd, &info) != 0) {
     ok = false;
+    outcome = Outcome::Unreadable;
     problem = "cannot inspect it: " + errnoText(errno);
   } else if (!S_ISREG(info.st_mode)) {
     ok = false;
@@ -176,20 +219,32 @@ Reading readStoreFile(const fs::path& file) {
     content.reserve(static_cast<std::size_t>(info.st_size));
     if (!readWhole(fd, content, err)) {
       ok = false;
-      problem = "cannot read it: " + errnoText(err);
+      // Grown past the limit while read, it is as damaged as one found too large.
+      outcome = err == EFBIG ? Outcome::Damaged : Outcome::Unreadable;
+      problem = err == EFBIG ? "it is too large" : "cannot read it: " + errnoText(err);
     }
   }
   ::close(fd);
-  if (!ok) return damaged(std::move(problem));
+  if (!ok) return failed(outcome, std::move(problem));
 
-  EntryReader reader;
-  const bool parsed = nlohmann::json::sax_parse(content, &reader);
-  if (!parsed) return damaged(reader.notAnObject ? "it is not a JSON object" : "it is not valid JSON");
+  EntryReader first;
+  EntryReader second;
+  EntryReader* reader = &first;
+  bool parsed = nlohmann::json::sax_parse(content, &first);
+  if (!parsed && first.outOfRange) {
+    bool changed = false;
+    const std::string tamed = overflowsAsNull(content, changed);
+    if (changed && nlohmann::json::sax_parse(tamed, &second)) {
+      parsed = true;
+      reader = &second;
+    }
+  }
+  if (!parsed) return damaged(reader->notAnObject ? "it is not a JSON object" : "it is not valid JSON");
 
   Reading reading;
   reading.outcome = Outcome::Loaded;
-  reading.entries = std::move(reader.entries);
-  reading.dropped = std::move(reader.dropped);
+  reading.entries = std::move(reader->entries);
+  reading.dropped = std::move(reader->dropped);
   return reading;
 }
 
@@ -213,6 +268,59 @@ fs::path moveAside(const fs::path& file, std::string& problem) {
   }
   problem = "too many damaged files already";
   return {};
+}
+
+// The file a path names once symbolic links are followed, even to a file not
+// there yet, so a store kept elsewhere through a link stays there. Empty, with
+// `err` set, for a loop of links or a link that cannot be read.
+fs::path throughLinks(fs::path file, int& err) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(file, ec);
+    if (ec) {
+      err = ec.value();
+      return {};
+    }
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  err = ELOOP;
+  return {};
+}
+
+fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+// Every save writes a temporary of its own, "<file>.tmp-<process>-<n>", made
+// with O_EXCL: two saves never share one, and no stray entry under a name of
+// old blocks a save.
+int createTemp(const fs::path& file, fs::path& temp) {
+  static unsigned next = 0;
+  for (int tries = 0; tries < 1000; ++tries) {
+    temp = file;
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++next);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// A temporary left by an interrupted save may be incomplete; the real file is
+// still the last complete save, so the leftover is discarded. The folder is
+// the running game's own, so no save of another game is under way. Only plain
+// files are removed: anything else under such a name is no save of ours.
+void discardLeftovers(const fs::path& file) {
+  const std::string old = file.filename().string() + ".tmp";
+  const std::string ours = old + "-";
+  std::error_code ec;
+  for (fs::directory_iterator it(folderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name != old && name.rfind(ours, 0) != 0) continue;
+    std::error_code kind;
+    if (it->symlink_status(kind).type() != fs::file_type::regular) continue;
+    if (::unlink(it->path().c_str()) == 0) consoleLine("discarded %s left by an interrupted save", it->path().c_str());
+  }
 }
 
 // The text of one key or value, exactly as nlohmann prints it inside an
@@ -319,32 +427,44 @@ Store Store::open(const fs::path& dir, std::string_view name) {
     fs::create_directories(dir, ec);
     if (ec) consoleLine("cannot create folder %s: %s", dir.c_str(), ec.message().c_str());
   }
+  const char* const untouched = "left it as it is; this run starts a new game and saves nothing";
 
-  // A temporary file left by an interrupted save may be incomplete; the real
-  // file is still the last complete save, so the leftover is discarded.
-  const fs::path temp = store.tempFile();
-  if (fs::remove(temp, ec)) consoleLine("discarded %s left by an interrupted save", temp.c_str());
+  int err = 0;
+  const fs::path target = throughLinks(store.file_, err);
+  if (target.empty()) {
+    store.keepOff_ = true;
+    consoleLine("cannot follow %s: %s; %s", store.file_.c_str(), errnoText(err).c_str(), untouched);
+    return store;
+  }
+  discardLeftovers(target);
 
-  Reading reading = readStoreFile(store.file_);
+  Reading reading = readStoreFile(target);
   switch (reading.outcome) {
   case Outcome::Missing:
+    break;
+  case Outcome::Unreadable:
+    // Perhaps a good save behind a passing fault: never called damaged.
+    store.keepOff_ = true;
+    consoleLine("%s: %s; %s", store.file_.c_str(), reading.problem.c_str(), untouched);
     break;
   case Outcome::Damaged: {
     // Kept aside rather than deleted, and so never overwritten by the next save.
     std::string problem;
-    const fs::path aside = moveAside(store.file_, problem);
-    if (!aside.empty())
+    const fs::path aside = moveAside(target, problem);
+    if (!aside.empty()) {
       consoleLine("%s is damaged (%s); moved it to %s and started empty", store.file_.c_str(),
                   reading.problem.c_str(), aside.c_str());
-    else
-      consoleLine("%s is damaged (%s); could not move it aside (%s); started empty", store.file_.c_str(),
-                  reading.problem.c_str(), problem.c_str());
+    } else {
+      store.keepOff_ = true;
+      consoleLine("%s is damaged (%s); could not move it aside (%s); %s", store.file_.c_str(),
+                  reading.problem.c_str(), problem.c_str(), untouched);
+    }
     break;
   }
   case Outcome::Loaded:
     store.entries_ = std::move(reading.entries);
     for (const std::string& key : reading.dropped)
-      consoleLine("%s: dropped key \"%s\": its value is neither a number nor a string", store.file_.c_str(),
+      consoleLine("%s: dropped key \"%s\": its value is neither a string nor a finite number", store.file_.c_str(),
                   key.c_str());
     break;
   }
@@ -353,12 +473,6 @@ Store Store::open(const fs::path& dir, std::string_view name) {
 
 std::map<std::string, StoreValue, std::less<>> Store::readFile(const fs::path& file) {
   return readStoreFile(file).entries;
-}
-
-fs::path Store::tempFile() const {
-  fs::path temp = file_;
-  temp += ".tmp";
-  return temp;
 }
 
 void Store::put(std::string_view key, StoreValue value) {
@@ -399,21 +513,27 @@ bool Store::setIfNew(std::string_view key, double value) {
 bool Store::setIfNew(std::string_view key, std::string value) { return putIfNew(key, StoreValue::of(std::move(value))); }
 
 bool Store::save() {
+  if (keepOff_) return false;
   if (!changed_) return true;
   const std::string content = serialize(entries_);
-  const fs::path temp = tempFile();
 
   // The folder may have been removed since open, or failed to be created then.
   std::error_code ec;
   if (!dir_.empty()) fs::create_directories(dir_, ec);
 
-  const char* step = nullptr;
   int err = 0;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const fs::path target = throughLinks(file_, err);
+  if (target.empty()) {
+    consoleLine("could not save %s: cannot follow it: %s", file_.c_str(), errnoText(err).c_str());
+    return false;
+  }
+  fs::path temp;
+  const int fd = createTemp(target, temp);
   if (fd < 0) {
     consoleLine("could not save %s: cannot create %s: %s", file_.c_str(), temp.c_str(), errnoText(errno).c_str());
     return false;
   }
+  const char* step = nullptr;
   // The data must be on the disk before the rename makes it the real file.
   if (!writeAll(fd, content)) {
     step = "cannot write";
@@ -426,7 +546,7 @@ bool Store::save() {
     step = "cannot close";
     err = errno;
   }
-  if (!step && ::rename(temp.c_str(), file_.c_str()) != 0) {
+  if (!step && ::rename(temp.c_str(), target.c_str()) != 0) {
     step = "cannot rename";
     err = errno;
   }
@@ -437,11 +557,68 @@ bool Store::save() {
   }
   // The new file is in place whatever the folder sync says below.
   changed_ = false;
-  if (durable_ && !syncFolder(dir_, err)) {
+  if (durable_ && !syncFolder(folderOf(target), err)) {
     consoleLine("saved %s but cannot sync its folder: %s", file_.c_str(), errnoText(err).c_str());
     return false;
   }
   return true;
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<FolderLock> FolderLock::take(const fs::path& dir, std::string& why) {
+  std::error_code ec;
+  if (!dir.empty()) fs::create_directories(dir, ec);
+  const fs::path file = (dir.empty() ? fs::path(".") : dir) / ".lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int openErr = errno;
+  // A lock needs no write access: a lock file already there serves as it is.
+  if (fd < 0 && (openErr == EROFS || openErr == EACCES)) fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // On a read-only file system nothing can be saved to fight over.
+    if (openErr != EROFS)
+      consoleLine("cannot lock %s: %s; a second game on it could save over this one", file.c_str(),
+                  errnoText(openErr).c_str());
+    return FolderLock(-1);
+  }
+  int err = 0;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    err = errno;
+    if (err != EINTR) break;
+    err = 0;
+  }
+  if (err == EWOULDBLOCK) {
+    char holder[32] = {};
+    const ssize_t got = ::pread(fd, holder, sizeof holder - 1, 0);
+    ::close(fd);
+    const std::string process = got > 0 ? " (process " + std::string(holder, static_cast<std::size_t>(got)) + ")" : "";
+    why = "the saved game in " + dir.string() + " is in use by another running game" + process +
+          "; close that game first, or give this one a folder of its own with --store DIR";
+    return std::nullopt;
+  }
+  if (err != 0) {
+    ::close(fd);
+    consoleLine("cannot lock %s: %s; a second game on it could save over this one", file.c_str(),
+                errnoText(err).c_str());
+    return FolderLock(-1);
+  }
+  // Who holds it, for the refusal a second game prints.
+  const std::string pid = std::to_string(::getpid());
+  // A lock file that cannot be written still locks.
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t wrote = ::pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  return FolderLock(fd);
 }
 
 } // namespace engine

@@ -58,9 +58,9 @@ protected:
 };
 
 struct BadInput {
-    const char* args;    // command-line flags
-    const char* script;  // standard input, or the file when args hold SCRIPTFILE
-    const char* named;   // what the error line must say
+    std::string args;    // command-line flags
+    std::string script;  // standard input, or the file when args hold SCRIPTFILE
+    std::string named;   // what the error line must say
 };
 
 TEST_F(DriverInputTest, EachBadInputEndsTheRunWithAnErrorNamingIt) {
@@ -96,6 +96,12 @@ TEST_F(DriverInputTest, EachBadInputEndsTheRunWithAnErrorNamingIt) {
         {"--script FOLDER", "", "it is a folder"},
         {"--script FOLDER/none.txt", "", "cannot read script"},
         {"--script SCRIPTFILE", "expect scene elsewhere\n", "script.txt:1: expect scene elsewhere"},
+        // A script that never ends, or one line that does not.
+        {"--script /dev/zero", "", "/dev/zero:1: the line is longer than 65536 bytes"},
+        {"", std::string(70000, 'x') + "\n", "stdin:1: the line is longer than 65536 bytes"},
+        {"", std::string(17 << 20, '\n'), "the script is longer than 16 MiB"},
+        {"--assets FOLDER/none", "", "--assets FOLDER/none: no such folder"},
+        {"--assets SCRIPTFILE", "", "script.txt: not a folder"},
         // Flags and their values.
         {"--pixel-height abc", "", "--pixel-height abc"},
         {"--pixel-height 0", "", "--pixel-height 0"},
@@ -114,15 +120,51 @@ TEST_F(DriverInputTest, EachBadInputEndsTheRunWithAnErrorNamingIt) {
         {"--frobnicate", "", "unknown option: --frobnicate"},
     };
     for (const BadInput& c : cases) {
-        SCOPED_TRACE(std::string(c.args) + " | " + c.script);
+        SCOPED_TRACE(c.args + " | " + c.script.substr(0, 80));
         const auto start = std::chrono::steady_clock::now();
         const Outcome r = run(c.args, c.script);
         EXPECT_NE(r.status, 0);
-        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        std::string named = c.named;
+        if (auto at = named.find("FOLDER"); at != std::string::npos) named.replace(at, 6, dir_.string());
+        EXPECT_NE(r.err.find(named), std::string::npos) << r.err.substr(0, 300);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "refused before it ran";
     }
     // A flag without its value is only that, not also an unknown option.
     EXPECT_EQ(run("--language", "").err.find("unknown option"), std::string::npos);
+}
+
+// Without --store the save goes to the per-user folder; where the environment
+// gives none, the game says so rather than save into the folder it was started
+// from or under the root.
+TEST_F(DriverInputTest, WithoutAPerUserFolderTheGameAsksForStore) {
+    const char* cases[][2] = {
+        {"env -u HOME -u XDG_DATA_HOME", "HOME is not set"},
+        {"env -u XDG_DATA_HOME HOME=", "HOME is empty"},
+        {"env -u XDG_DATA_HOME HOME=home", "HOME is not an absolute path (home)"},
+        {"env XDG_DATA_HOME= HOME=FOLDER", "XDG_DATA_HOME is empty"},
+        {"env XDG_DATA_HOME=data HOME=FOLDER", "XDG_DATA_HOME is not an absolute path (data)"},
+    };
+    const fs::path started = dir_ / "started";
+    for (const auto& [env, named] : cases) {
+        SCOPED_TRACE(env);
+        fs::remove_all(started);
+        fs::create_directories(started);
+        std::string vars = env;
+        if (auto at = vars.find("FOLDER"); at != std::string::npos) vars.replace(at, 6, dir_.string());
+        const std::string cmd = "cd '" + started.string() + "' && " + vars + " '" + ENGINE_DEMO +
+                                "' --headless < /dev/null > /dev/null 2> '" + (dir_ / "err.txt").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        const std::string err = readAll(dir_ / "err.txt");
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw << " " << err;
+        EXPECT_NE(err.find(named), std::string::npos) << err;
+        EXPECT_NE(err.find("--store"), std::string::npos) << err;
+        EXPECT_TRUE(fs::is_empty(started)) << "nothing is saved where the game was started";
+    }
+    // A per-user folder from the environment works as before.
+    const std::string cmd = "env -u XDG_DATA_HOME HOME='" + dir_.string() + "' '" + ENGINE_DEMO +
+                            "' --headless < /dev/null > /dev/null 2> /dev/null";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
 }
 
 TEST_F(DriverInputTest, TheGoodFormsStillRun) {

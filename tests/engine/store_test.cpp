@@ -10,6 +10,7 @@
 #include <future>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -17,7 +18,9 @@
 
 #include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -60,7 +63,16 @@ protected:
 
   Store open() { return Store::open(dir_, "settings"); }
   fs::path file() const { return dir_ / "settings.json"; }
+  // The temporary name of saves before theirs became their own.
   fs::path temp() const { return dir_ / "settings.json.tmp"; }
+  // Every temporary a save may leave: it should leave none.
+  std::vector<fs::path> temps() const {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename().string().rfind("settings.json.tmp", 0) == 0) found.push_back(it->path());
+    return found;
+  }
   fs::path aside(int n) const { return dir_ / ("settings.json.damaged-" + std::to_string(n)); }
 
   // Opens the store while capturing what it prints.
@@ -319,14 +331,15 @@ TEST_F(StoreTest, CrashBetweenWritingAndRenamingKeepsOldContent) {
   // What a save interrupted before its rename leaves: a complete new temporary
   // file beside the old real one.
   writeBytes(temp(), R"({"scene": 13, "items[1]": "none", "extra": 1})");
+  writeBytes(dir_ / "settings.json.tmp-4321-7", R"({"scene": 14})");
   std::string printed;
   Store store = openQuiet(printed);
   EXPECT_EQ(store.get("scene"), StoreValue::of(12.0));
   EXPECT_EQ(store.get("items[1]"), StoreValue::of("rope"));
   EXPECT_TRUE(store.get("extra").absent());
   EXPECT_EQ(store.size(), 2u);
-  EXPECT_FALSE(fs::exists(temp())) << "the leftover is discarded";
-  EXPECT_LE(lineCount(printed), 1u);
+  EXPECT_TRUE(temps().empty()) << "the leftovers are discarded";
+  EXPECT_LE(lineCount(printed), 2u);
 
   ASSERT_TRUE(store.save());
   EXPECT_EQ(Store::readFile(file()), store.entries());
@@ -367,7 +380,6 @@ std::vector<DamagedCase> damagedCases() {
       {"string", R"("settings")"},
       {"null", "null"},
       {"boolean", "true"},
-      {"huge number", R"({"scene": 1e400})"},
       {"NaN text", R"({"scene": NaN})"},
       {"Infinity text", R"({"scene": -Infinity})"},
       {"deeply nested arrays", deeplyNested(1000000, '[', ']')},
@@ -526,6 +538,44 @@ TEST_F(StoreTest, DuplicateKeysKeepTheLastValue) {
   EXPECT_TRUE(store.get("flag").absent());
 }
 
+TEST_F(StoreTest, ANumberBeyondADoublesRangeIsOneBadValue) {
+  fs::create_directories(dir_);
+  const std::string content = R"({
+    "scene": 44,
+    "huge": 1e309,
+    "items[1]": "1e309 \" -1e999",
+    "lower": -1e400,
+    "deep": [1, {"x": 1e999}],
+    "long": 1)" + std::string(400, '0') + R"(,
+    "tiny": 1e-400,
+    "after": "kept"
+  })";
+  writeBytes(file(), content);
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_EQ(lineCount(printed), 4u) << printed;
+  EXPECT_NE(printed.find("\"huge\""), std::string::npos) << printed;
+  EXPECT_EQ(readBytes(file()), content) << "a file with good entries is not damaged";
+  EXPECT_FALSE(fs::exists(aside(1)));
+  EXPECT_EQ(store.size(), 4u);
+  EXPECT_EQ(store.get("scene"), StoreValue::of(44.0));
+  EXPECT_EQ(store.get("items[1]"), StoreValue::of("1e309 \" -1e999")) << "texts are never touched";
+  EXPECT_EQ(store.get("tiny"), StoreValue::of(0.0));
+  EXPECT_EQ(store.get("after"), StoreValue::of("kept"));
+  for (const char* key : {"huge", "lower", "deep", "long"})
+    EXPECT_TRUE(store.get(key).absent()) << key;
+}
+
+TEST_F(StoreTest, ANumberBeyondRangeInADamagedFileLeavesItDamaged) {
+  fs::create_directories(dir_);
+  writeBytes(file(), R"({"scene": 1e309, "items[1]": "no)");
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_EQ(readBytes(aside(1)), R"({"scene": 1e309, "items[1]": "no)");
+}
+
 TEST_F(StoreTest, NonFiniteNumbersAreRefused) {
   Store store = open();
   store.set("scene", 3);
@@ -547,7 +597,7 @@ TEST_F(StoreTest, SaveFailureIsReportedWhenTheTargetIsAFolder) {
   EXPECT_FALSE(store.save());
   const std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(lineCount(printed), 1u) << printed;
-  EXPECT_FALSE(fs::exists(temp())) << "a failed save cleans up after itself";
+  EXPECT_TRUE(temps().empty()) << "a failed save cleans up after itself";
   EXPECT_TRUE(fs::is_directory(file() / "inside"));
   EXPECT_EQ(store.get("scene"), StoreValue::of(9.0)) << "memory is unaffected";
 }
@@ -727,7 +777,7 @@ TEST_F(StoreTest, SaveWithoutSyncsIsStillCompleteAndAtomic) {
     store.set("flag" + std::to_string(i), static_cast<double>(i));
   ASSERT_TRUE(store.save());
   EXPECT_EQ(Store::readFile(file()), store.entries());
-  EXPECT_FALSE(fs::exists(temp()));
+  EXPECT_TRUE(temps().empty());
   Store reopened = open();
   EXPECT_EQ(reopened.entries(), store.entries());
 }
@@ -772,6 +822,173 @@ TEST_F(StoreTest, SavedTextIsNlohmannsLayoutOfTheObject) {
     Store reopened = open();
     EXPECT_EQ(reopened.size(), c.entries.size());
   }
+}
+
+TEST_F(StoreTest, AnythingUnderTheOldTemporaryNameBlocksNoSave) {
+  fs::create_directories(temp() / "inside");
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_EQ(printed, "");
+  for (int i = 0; i < 3; ++i) {
+    store.set("scene", i);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(static_cast<double>(i)));
+  }
+  EXPECT_TRUE(fs::is_directory(temp() / "inside")) << "what is not a save of ours is left alone";
+}
+
+TEST_F(StoreTest, ALinkedStoreIsSavedThroughToTheFileItNames) {
+  struct Case {
+    const char* what;
+    std::string link;  // what the link says, seen from the store's folder
+    bool present;      // the linked file is there already
+  };
+  const Case cases[] = {
+      {"an absolute link", "", true},
+      {"a relative link", "../elsewhere/real.json", true},
+      {"a link to a file not there yet", "../elsewhere/real.json", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_);
+    const fs::path real = root_ / "elsewhere" / "real.json";
+    fs::create_directories(real.parent_path());
+    fs::create_directories(dir_);
+    if (c.present) writeBytes(real, R"({"scene": 12})");
+    fs::create_symlink(c.link.empty() ? real : fs::path(c.link), file());
+
+    std::string printed;
+    Store store = openQuiet(printed);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(store.get("scene"), c.present ? StoreValue::of(12.0) : StoreValue{});
+    store.set("scene", 13);
+    ASSERT_TRUE(store.save());
+    EXPECT_TRUE(fs::is_symlink(file())) << "the link stays a link";
+    EXPECT_EQ(Store::readFile(real).at("scene"), StoreValue::of(13.0));
+    EXPECT_TRUE(temps().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(StoreTest, ADamagedLinkedFileIsSetAsideBesideItAndTheLinkKept) {
+  const fs::path real = root_ / "elsewhere" / "real.json";
+  fs::create_directories(real.parent_path());
+  fs::create_directories(dir_);
+  writeBytes(real, "{\"scene\": 1");
+  fs::create_symlink(real, file());
+  std::string printed;
+  Store store = openQuiet(printed);
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_EQ(readBytes(root_ / "elsewhere" / "real.json.damaged-1"), "{\"scene\": 1");
+  store.set("scene", 2);
+  ASSERT_TRUE(store.save());
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(Store::readFile(real).at("scene"), StoreValue::of(2.0));
+}
+
+TEST_F(StoreTest, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
+  // A name so long that "<name>.json.damaged-1" is beyond what the file system takes.
+  const std::string name(243, 's');
+  const fs::path damagedFile = dir_ / (name + ".json");
+  fs::create_directories(dir_);
+  writeBytes(damagedFile, "{\"scene\": 4");
+  ::testing::internal::CaptureStderr();
+  Store store = Store::open(dir_, name);
+  store.set("scene", 1);
+  const bool saved = store.save();
+  store.set("scene", 2);
+  const bool savedAgain = store.save();
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(savedAgain);
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_NE(printed.find("saves nothing"), std::string::npos) << printed;
+  EXPECT_EQ(readBytes(damagedFile), "{\"scene\": 4") << "the damaged file is kept as it was";
+  EXPECT_EQ(store.get("scene"), StoreValue::of(2.0)) << "the game plays on in memory";
+}
+
+// A good save that open cannot read, for a reason that may pass, is no damaged
+// file: it stays where it is, as it is, and this run writes nothing over it.
+// Each case runs in a child, which may give up root or open files for good.
+struct UnreadableCase {
+  const char* what;
+  std::function<bool()> inChild;  // makes the file unreadable to this process; false if it cannot
+};
+
+TEST_F(StoreTest, AGoodSaveThatCannotBeReadIsLeftWhereItIs) {
+  const UnreadableCase cases[] = {
+      {"permission denied, as after a run under sudo",
+       [] {
+         // Root reads any file: the child plays an ordinary user whose save root now owns.
+         if (::geteuid() == 0) return ::setgid(65534) == 0 && ::setuid(65534) == 0;
+         return true;
+       }},
+      {"too many open files",
+       [] {
+         const int lowest = ::dup(0);
+         if (lowest < 0) return false;
+         ::close(lowest);
+         rlimit limit{};
+         if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+         limit.rlim_cur = static_cast<rlim_t>(lowest);
+         return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+       }},
+  };
+  const std::string good = "{\n\t\"scene\": 44.0\n}\n";
+  for (const UnreadableCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_);
+    fs::create_directories(dir_);
+    writeBytes(file(), good);
+    const bool denied = std::string(c.what).rfind("permission", 0) == 0;
+    if (denied) {
+      // The folder stays open to its user, so only the file itself is refused.
+      fs::permissions(root_, fs::perms::all);
+      fs::permissions(dir_, fs::perms::all);
+      fs::permissions(file(), ::geteuid() == 0 ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+    }
+    const fs::path printedTo = root_ / "printed.txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int out = ::open(printedTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (out < 0 || ::dup2(out, 2) < 0) ::_exit(10);
+      ::close(out);
+      if (!c.inChild()) ::_exit(11);
+      Store store = open();
+      if (store.size() != 0) ::_exit(12);
+      store.set("scene", 1);
+      if (store.save()) ::_exit(14);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 11) << "the child could not set the case up";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string printed = readBytes(printedTo);
+    EXPECT_EQ(lineCount(printed), 1u) << printed;
+    EXPECT_NE(printed.find("left it as it is"), std::string::npos) << printed;
+    EXPECT_FALSE(fs::exists(aside(1))) << "a good save is never called damaged";
+    fs::permissions(file(), fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(readBytes(file()), good);
+    EXPECT_TRUE(temps().empty());
+  }
+}
+
+TEST_F(StoreTest, AFolderIsHeldByOneLockAtATime) {
+  std::string why;
+  std::optional<engine::FolderLock> first = engine::FolderLock::take(dir_, why);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->held());
+  EXPECT_FALSE(engine::FolderLock::take(dir_, why));
+  EXPECT_NE(why.find("in use by another running game"), std::string::npos) << why;
+  EXPECT_NE(why.find("--store"), std::string::npos) << why;
+  EXPECT_TRUE(engine::FolderLock::take(root_ / "another", why)) << "other folders are free";
+  first.reset();
+  EXPECT_TRUE(engine::FolderLock::take(dir_, why)) << "let go, the folder is free again";
 }
 
 TEST(StoreValueTest, KindsAndAccessors) {

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +40,23 @@ constexpr int kKeys = 400;  // about the game's own save
     ::_exit(0);
 }
 
+// Forks a child that runs `body` with the write end of a pipe, whose read end
+// comes back in `readEnd`; the child's pid, or -1.
+pid_t startChild(int& readEnd, const std::function<void(int)>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        body(fds[1]);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    if (child < 0) ::close(fds[0]);
+    readEnd = fds[0];
+    return child;
+}
+
 TEST(StoreKillTest, EverySurvivorHoldsTheOldSaveOrTheNewOne) {
     const fs::path root = fs::temp_directory_path() / ("engine-storekill-" + std::to_string(::getpid()));
     std::mt19937 random(20261227);
@@ -47,15 +66,9 @@ TEST(StoreKillTest, EverySurvivorHoldsTheOldSaveOrTheNewOne) {
         const fs::path dir = root / std::to_string(round);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t child = ::fork();
+        int reports = -1;
+        const pid_t child = startChild(reports, [&](int out) { saveForever(dir, out); });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            saveForever(dir, pipeFds[1]);
-        }
-        ::close(pipeFds[1]);
         // The kill comes a little after a save has begun, so most land inside
         // one (where a torn file could show) and the rest between two.
         const long long target = std::uniform_int_distribution<long long>(1, 4)(random);
@@ -65,14 +78,14 @@ TEST(StoreKillTest, EverySurvivorHoldsTheOldSaveOrTheNewOne) {
             finished = report < 0;
             if (report > 0) started = report;
         };
-        while (started < target && ::read(pipeFds[0], &report, sizeof report) == sizeof report) take();
+        while (started < target && ::read(reports, &report, sizeof report) == sizeof report) take();
         ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << status;
-        while (::read(pipeFds[0], &report, sizeof report) == sizeof report) take();
-        ::close(pipeFds[0]);
+        while (::read(reports, &report, sizeof report) == sizeof report) take();
+        ::close(reports);
 
         // Read as a fresh start would: open, which also clears a leftover.
         ::testing::internal::CaptureStderr();
@@ -99,6 +112,36 @@ TEST(StoreKillTest, EverySurvivorHoldsTheOldSaveOrTheNewOne) {
     fs::remove_all(root);
     // Kills landed inside saves, where a torn file could show.
     EXPECT_GE(midSave, 5);
+}
+
+// A game killed while it holds its folder keeps no later game out: the system
+// lets go of the lock with the process.
+TEST(StoreKillTest, AKilledHolderLeavesItsFolderFree) {
+    const fs::path dir = fs::temp_directory_path() / ("engine-storelock-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    int report = -1;
+    const pid_t child = startChild(report, [&](int out) {
+        std::string why;
+        const auto lock = engine::FolderLock::take(dir, why);
+        const char held = lock && lock->held() ? 'y' : 'n';
+        if (::write(out, &held, 1) != 1) ::_exit(2);
+        for (;;) ::pause();
+    });
+    ASSERT_GE(child, 0);
+    char held = 0;
+    ASSERT_EQ(::read(report, &held, 1), 1);
+    ::close(report);
+    EXPECT_EQ(held, 'y');
+    std::string why;
+    EXPECT_FALSE(engine::FolderLock::take(dir, why)) << "the living holder keeps it";
+    EXPECT_NE(why.find("process " + std::to_string(child)), std::string::npos) << why;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto after = engine::FolderLock::take(dir, why);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->held());
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,11 +40,18 @@ public:
   using Entries = std::map<std::string, StoreValue, std::less<>>;
 
   // Opens the store `name` (file "<name>.json") in folder `dir`, creating the
-  // folder if needed. Never throws on file content: a file that is not a JSON
-  // object, or no regular file at all (a folder, a pipe), is moved aside
-  // without being waited on to "<name>.json.damaged-<n>" and the store starts
-  // empty; entries that are neither number nor string are dropped. A leftover
-  // temporary file from an interrupted save is removed, never loaded.
+  // folder if needed. Never throws on file content: a file that was read and
+  // is not a JSON object, or no regular file at all (a folder, a pipe), is
+  // moved aside without being waited on to "<name>.json.damaged-<n>" and the
+  // store starts empty; entries that are neither a string nor a finite number
+  // (one beyond a double's range included) are dropped. A leftover temporary
+  // file from an interrupted save is removed, never loaded.
+  // A file that cannot be read for a passing reason (no permission, too many
+  // open files, an I/O error), or a damaged one that cannot be moved aside, is
+  // left exactly as it is: the store starts empty and this run saves nothing,
+  // so the file is never overwritten. Either way it says so in one line.
+  // A "<name>.json" that is a symbolic link is read and saved through to the
+  // file it names.
   static Store open(const std::filesystem::path& dir, std::string_view name);
 
   // Replaces the key's value in memory; it reaches the disk with the next
@@ -66,6 +74,8 @@ public:
   // folder sync failed). Memory is unaffected either way.
   // When nothing has changed since the last save that succeeded, it writes
   // nothing and returns true; the first save after open always writes.
+  // A store that open left off its file writes nothing and returns false,
+  // without a further line.
   bool save();
 
   // Without syncs a save is still atomic (a killed process leaves the old or
@@ -85,7 +95,6 @@ public:
 private:
   Store(std::filesystem::path dir, std::filesystem::path file) : dir_(std::move(dir)), file_(std::move(file)) {}
 
-  std::filesystem::path tempFile() const;
   void put(std::string_view key, StoreValue value);
   bool putIfNew(std::string_view key, StoreValue value);
 
@@ -94,6 +103,33 @@ private:
   Entries entries_;
   bool changed_ = true; // since the last save that succeeded
   bool durable_ = true;
+  bool keepOff_ = false; // the file on disk is one this run must not overwrite
+};
+
+// Holds a store folder for one running game, so that two games never save
+// over each other. The system lets go when the process ends, however it ends,
+// so a killed game never keeps the next one out.
+class FolderLock {
+public:
+  // Takes `dir` (creating it if needed) through a lock file in it, for the
+  // life of the returned lock. Nullopt, with `why` saying so, when another
+  // process holds the folder. Where the folder can hold no lock (a read-only
+  // file system, a file system without locks) the lock holds nothing and the
+  // game plays on; there is one console line unless nothing could be saved
+  // there anyway.
+  static std::optional<FolderLock> take(const std::filesystem::path& dir, std::string& why);
+
+  FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  bool held() const { return fd_ >= 0; }
+
+private:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
 };
 
 } // namespace engine

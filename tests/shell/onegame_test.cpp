@@ -1,0 +1,168 @@
+// One saved game, one running game: a second game started on the folder of a
+// running one says so and ends, and a killed game keeps no later one out.
+// Real processes of the game itself, as a player would start them.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/store.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The headless game on `store`, its script read from standard input, which the
+// test holds open for as long as the game should run.
+class RunningGame {
+public:
+    RunningGame(const fs::path& store, const fs::path& errors) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> args{TALVEX_BINARY, "--headless", "--store", store.string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, TALVEX_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[0]);
+        script_ = fds[1];
+    }
+    ~RunningGame() {
+        if (script_ >= 0) ::close(script_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    bool send(const std::string& lines) {
+        return ::write(script_, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+    }
+    // Ends the script, so the game ends by itself; its exit status.
+    int finish() {
+        ::close(script_);
+        script_ = -1;
+        return wait();
+    }
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+
+private:
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t pid_ = -1;
+    int script_ = -1;
+};
+
+// Whether a game on `store` has saved `scene` within half a minute; a game
+// that has saved holds its folder.
+bool waitForSave(const fs::path& store, double scene) {
+    for (int i = 0; i < 600; ++i) {
+        const auto saved = engine::Store::readFile(store / "settings.json");
+        if (const auto it = saved.find("scene"); it != saved.end() && it->second == engine::StoreValue::of(scene))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+struct Ended {
+    int status = -1;
+    std::string err;
+};
+
+// A second game, started while the test waits for its end.
+Ended runAlongside(const fs::path& store, const fs::path& errors, const std::string& script) {
+    RunningGame game(store, errors);
+    Ended r;
+    if (!game.started() || !game.send(script)) return r;
+    r.status = game.finish();
+    r.err = readBytes(errors);
+    return r;
+}
+
+class OneGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("onegame-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "store");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path store() const { return dir_ / "store"; }
+    fs::path dir_;
+};
+
+TEST_F(OneGameTest, ASecondGameOnTheFolderOfARunningOneSaysSoAndEnds) {
+    RunningGame first(store(), dir_ / "first.txt");
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.send("set scene 44\nevent suspend\n"));
+    ASSERT_TRUE(waitForSave(store(), 44));
+    const std::string saved = readBytes(store() / "settings.json");
+
+    const Ended second = runAlongside(store(), dir_ / "second.txt", "event suspend\n");
+    EXPECT_NE(second.status, 0);
+    EXPECT_NE(second.err.find("in use by another running game (process " + std::to_string(first.pid()) + ")"),
+              std::string::npos)
+        << second.err;
+    EXPECT_NE(second.err.find("--store"), std::string::npos) << second.err;
+    EXPECT_EQ(readBytes(store() / "settings.json"), saved) << "the second game wrote nothing";
+
+    // The first plays on and saves as ever.
+    ASSERT_TRUE(first.send("event exit\n"));
+    EXPECT_EQ(first.finish(), 0) << readBytes(dir_ / "first.txt");
+    EXPECT_EQ(readBytes(dir_ / "first.txt"), "");
+
+    // Once it has ended, the folder is free again.
+    const Ended third = runAlongside(store(), dir_ / "third.txt", "expect saved scene 44\n");
+    EXPECT_EQ(third.status, 0) << third.err;
+}
+
+TEST_F(OneGameTest, AKilledGameKeepsNoLaterGameOut) {
+    RunningGame first(store(), dir_ / "first.txt");
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(waitForSave(store(), 0));
+    first.kill();
+
+    const Ended next = runAlongside(store(), dir_ / "next.txt", "expect saved scene 0\n");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+}
+
+}  // namespace

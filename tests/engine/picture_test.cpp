@@ -90,7 +90,7 @@ std::string rgbaRows(int rows, char filter = '\0') {
 
 // A PNG of w x h of one colour, written sample by sample in any colour type
 // and bit depth: grey 170 (white at one bit), or colour (200, 120, 40); half
-// clear where the type has alpha. Returns the colour it shows over black.
+// clear where the type has alpha, all clear when `transparent` names its colour. Returns the colour it shows over black.
 std::string uniformPng(int w, int h, const PngKind& k, const std::string& before = "") {
     const int channels = k.colourType == 2 ? 3 : k.colourType == 4 ? 2 : k.colourType == 6 ? 4 : 1;
     std::vector<unsigned> samples;  // of one pixel, at the PNG's depth
@@ -381,7 +381,8 @@ TEST(Pictures, ADamagedOrOddFileIsRefusedWithOneLineOnce) {
              f.bytes("images/art.png", pngAround(flipped(data, data.size() - 1, 0x01)));
          },
          "is damaged (IDAT: incorrect data check)"},
-        {"a PNG with too little picture data", [](auto& f, auto&) { f.bytes("images/art.png", pngAround(deflated(rgbaRows(2)))); },
+        {"a PNG with too little picture data",
+         [](auto& f, auto&) { f.bytes("images/art.png", pngAround(deflated(rgbaRows(2)))); },
          "is damaged (Not enough image data)"},
         {"a PNG with a row of an unknown filter",
          [](auto& f, auto&) { f.bytes("images/art.png", pngAround(deflated(rgbaRows(4, '\x09')))); },
@@ -466,7 +467,7 @@ TEST(Pictures, EveryKindOfPngDecodes) {
         {"RGBA 8 bits", 6, 8},         {"RGBA 16 bits", 6, 16},
         {"interlaced RGBA", 6, 8, true}, {"interlaced palette 2 bits", 3, 2, true},
         {"interlaced grey 16 bits", 0, 16, true},
-        // Once grey and alpha read as 16-bit colour, and a 16-bit clear colour matched nothing.
+        // A clear shade once made a grey picture read as colour of two bytes a pixel.
         {"grey with a clear shade", 0, 8, false, true}, {"grey 2 bits with a clear shade", 0, 2, false, true},
         {"grey 16 bits with a clear shade", 0, 16, false, true}, {"RGB with a clear colour", 2, 8, false, true},
         {"RGB 16 bits with a clear colour", 2, 16, false, true},

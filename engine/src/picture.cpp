@@ -3,7 +3,7 @@
 
 #include "picture_internal.h"
 
-#include <SDL_image.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -261,6 +261,158 @@ SDL_Surface* decodeJpeg(std::span<const unsigned char> bytes, std::string& fault
     return std::exchange(d.surface, nullptr);
 }
 
+// libpng's errors, and its warnings on the chunks that make the pixels,
+// jump back out of it; everything a decode touches lives here, outside the
+// frame it jumps back to, so nothing is left half made on the way.
+struct PngDecode {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::span<const unsigned char> bytes;
+    std::size_t at = 0;
+    std::jmp_buf jump;
+    char message[256] = "";
+    SDL_Surface* surface = nullptr;
+    std::vector<png_bytep> rows;
+
+    explicit PngDecode(std::span<const unsigned char> b) : bytes(b) {}
+    PngDecode(const PngDecode&) = delete;
+    PngDecode& operator=(const PngDecode&) = delete;
+    ~PngDecode() {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp message) {
+    auto* d = static_cast<PngDecode*>(png_get_error_ptr(png));
+    std::snprintf(d->message, sizeof d->message, "%s", message);
+    std::longjmp(d->jump, 1);
+}
+
+// A warning on an ancillary chunk (a colour profile the library distrusts, a
+// chunk out of place or unknown) leaves the pixels as they are, and says
+// nothing. One on the header, the palette or the picture data means what
+// would be drawn is not what was made: the picture is refused.
+void pngWarned(png_structp png, png_const_charp message) {
+    const bool ancillary = (png_get_io_chunk_type(png) >> 29) & 1;  // a lower-case first letter
+    if (!ancillary) pngFailed(png, message);
+}
+
+void pngRead(png_structp png, png_bytep out, std::size_t n) {
+    auto* d = static_cast<PngDecode*>(png_get_io_ptr(png));
+    if (n > d->bytes.size() - d->at) png_error(png, "cut short");
+    std::memcpy(out, d->bytes.data() + d->at, n);
+    d->at += n;
+}
+
+// The most a chunk's data may take once inflated (a colour profile, a
+// compressed text), and the most text and other side chunks kept: real art
+// has kilobytes and a handful.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 8 << 20;
+constexpr png_uint_32 kMaxPngSideChunks = 1000;
+
+// Reads the whole picture into d.surface in the layouts the renderers and
+// masks convert from, those SDL_image's loader gave: RGB24 or RGBA32, or
+// 8-bit indexed for palette and grey pictures; 16-bit samples cut to 8, grey
+// spread to 8 bits, interlacing undone, gamma left alone; one fully clear
+// palette entry becomes the colour key, any other transparency an alpha
+// channel. Leaves by a jump on any error, so nothing here has a destructor.
+void readPng(PngDecode& d) {
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, pngFailed, pngWarned);
+    if (!d.png) {
+        std::snprintf(d.message, sizeof d.message, "out of memory");
+        std::longjmp(d.jump, 1);
+    }
+    d.info = png_create_info_struct(d.png);
+    if (!d.info) png_error(d.png, "out of memory");
+    png_set_read_fn(d.png, &d, pngRead);
+    png_set_user_limits(d.png, kMaxPictureSide, kMaxPictureSide);
+    png_set_chunk_malloc_max(d.png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(d.png, kMaxPngSideChunks);
+    png_read_info(d.png, d.info);
+
+    const int colour = png_get_color_type(d.png, d.info);
+    png_set_strip_16(d.png);
+    png_set_interlace_handling(d.png);
+    png_set_packing(d.png);
+    if (colour == PNG_COLOR_TYPE_GRAY) png_set_expand(d.png);
+    int key = -1;
+    if (png_get_valid(d.png, d.info, PNG_INFO_tRNS)) {
+        if (colour == PNG_COLOR_TYPE_PALETTE) {
+            png_bytep alpha = nullptr;
+            int count = 0;
+            png_get_tRNS(d.png, d.info, &alpha, &count, nullptr);
+            int clear = -1, i = 0;
+            for (; i < count; ++i) {
+                if (alpha[i] == 0 && clear < 0) {
+                    clear = i;
+                } else if (alpha[i] != 255) {
+                    break;
+                }
+            }
+            if (i == count) {
+                key = clear;
+            } else {
+                png_set_expand(d.png);
+            }
+        } else {
+            // A clear grey shade or colour is matched at the file's own depth,
+            // before 16-bit samples are cut to 8, and kept as alpha.
+            png_set_tRNS_to_alpha(d.png);
+            if (colour == PNG_COLOR_TYPE_GRAY) png_set_gray_to_rgb(d.png);
+        }
+    }
+    if (colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
+    png_read_update_info(d.png, d.info);
+
+    const png_uint_32 w = png_get_image_width(d.png, d.info), h = png_get_image_height(d.png, d.info);
+    const int bits = png_get_bit_depth(d.png, d.info) * png_get_channels(d.png, d.info);
+    const Uint32 format = bits == 24   ? SDL_PIXELFORMAT_RGB24
+                          : bits == 32 ? SDL_PIXELFORMAT_RGBA32
+                          : bits == 8  ? SDL_PIXELFORMAT_INDEX8
+                                       : SDL_PIXELFORMAT_UNKNOWN;
+    if (format == SDL_PIXELFORMAT_UNKNOWN) png_error(d.png, "no layout for its pixels");
+    d.surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 0, format);
+    if (!d.surface) png_error(d.png, SDL_GetError());
+    if (png_get_rowbytes(d.png, d.info) > static_cast<std::size_t>(d.surface->pitch))
+        png_error(d.png, "rows wider than its pixels");
+    if (key >= 0) SDL_SetColorKey(d.surface, SDL_TRUE, static_cast<Uint32>(key));
+    d.rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        d.rows[y] = static_cast<png_bytep>(d.surface->pixels) + static_cast<std::size_t>(y) * d.surface->pitch;
+    png_read_image(d.png, d.rows.data());
+
+    if (SDL_Palette* palette = d.surface->format->palette) {
+        png_colorp colours = nullptr;
+        int count = 0;
+        if (colour == PNG_COLOR_TYPE_GRAY) {
+            palette->ncolors = 256;
+            for (int i = 0; i < 256; ++i)
+                palette->colors[i] = SDL_Color{static_cast<Uint8>(i), static_cast<Uint8>(i), static_cast<Uint8>(i), 255};
+        } else if (png_get_PLTE(d.png, d.info, &colours, &count) && count > 0) {
+            palette->ncolors = count;
+            for (int i = 0; i < count; ++i)
+                palette->colors[i] = SDL_Color{colours[i].red, colours[i].green, colours[i].blue, 255};
+        }
+    }
+}
+
+bool runPng(PngDecode& d) {
+    if (setjmp(d.jump)) return false;
+    readPng(d);
+    return true;
+}
+
+// The decoded PNG, or null with the library's word on what is wrong.
+SDL_Surface* decodePng(std::span<const unsigned char> bytes, std::string& fault) {
+    PngDecode d(bytes);
+    if (!runPng(d)) {
+        fault = d.message;
+        return nullptr;
+    }
+    return std::exchange(d.surface, nullptr);
+}
+
 std::string sizeText(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
 
 SDL_Surface* decode(const std::string& file, std::span<const unsigned char> bytes) {
@@ -273,18 +425,17 @@ SDL_Surface* decode(const std::string& file, std::span<const unsigned char> byte
     if (header->w <= 0 || header->h <= 0 || header->w > kMaxPictureSide || header->h > kMaxPictureSide)
         return refuse("claims " + sizeText(header->w, header->h) + " pixels, beyond " +
                       sizeText(kMaxPictureSide, kMaxPictureSide));
+    std::string fault;
+    SDL_Surface* s = nullptr;
     if (header->kind == PictureKind::Jpeg) {
         if (jpegScans(bytes, kMaxJpegScans) > kMaxJpegScans)
             return refuse("has more than " + std::to_string(kMaxJpegScans) + " scans");
-        std::string fault;
-        SDL_Surface* s = decodeJpeg(bytes, fault);
-        return s ? s : refuse("is damaged (" + fault + ")");
+        s = decodeJpeg(bytes, fault);
+    } else {
+        if (const auto chunks = pngFault(bytes)) return refuse(*chunks);
+        s = decodePng(bytes, fault);
     }
-    if (const auto fault = pngFault(bytes)) return refuse(*fault);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* s = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    return s ? s : refuse(std::string("cannot be decoded (") + IMG_GetError() + ")");
+    return s ? s : refuse("is damaged (" + fault + ")");
 }
 
 std::size_t gDecodedBytes = 0;

@@ -64,12 +64,33 @@ struct PngKind {
     int colourType;  // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
     int depth;
     bool interlaced = false;
-    bool transparentPalette = false;
+    bool transparent = false;  // a palette's colour half clear; a grey's or RGB's colour clear
 };
+
+std::string deflated(const std::string& raw) {
+    std::vector<Bytef> packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf size = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress(packed.data(), &size, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size())),
+              Z_OK);
+    return std::string(reinterpret_cast<const char*>(packed.data()), size);
+}
+
+// A 6 x 4 RGBA PNG (or the header given) whose chunks and checksums hold
+// together around `pictureData`, whatever that holds.
+std::string pngAround(const std::string& pictureData, const std::string& header = ihdr(6, 4)) {
+    return kPngSignature + header + pngChunk("IDAT", pictureData) + pngChunk("IEND", "");
+}
+
+// `rows` rows of a 6 pixel wide RGBA picture, each behind the filter byte given.
+std::string rgbaRows(int rows, char filter = '\0') {
+    std::string out;
+    for (int y = 0; y < rows; ++y) out += filter + std::string(24, '\x80');
+    return out;
+}
 
 // A PNG of w x h of one colour, written sample by sample in any colour type
 // and bit depth: grey 170 (white at one bit), or colour (200, 120, 40); half
-// clear where the type has alpha. Returns the colour it shows over black.
+// clear where the type has alpha, all clear when `transparent` names its colour. Returns the colour it shows over black.
 std::string uniformPng(int w, int h, const PngKind& k, const std::string& before = "") {
     const int channels = k.colourType == 2 ? 3 : k.colourType == 4 ? 2 : k.colourType == 6 ? 4 : 1;
     std::vector<unsigned> samples;  // of one pixel, at the PNG's depth
@@ -121,26 +142,26 @@ std::string uniformPng(int w, int h, const PngKind& k, const std::string& before
             if (pw > 0 && ph > 0) raw += rows(pw, ph);
         }
     }
-    std::vector<Bytef> packed(compressBound(static_cast<uLong>(raw.size())));
-    uLongf size = static_cast<uLongf>(packed.size());
-    EXPECT_EQ(compress(packed.data(), &size, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size())),
-              Z_OK);
     std::string png = kPngSignature + ihdr(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), k.depth,
                                            k.colourType, k.interlaced);
     png += before;
     if (k.colourType == 3) {
         png += pngChunk("PLTE", std::string("\0\0\0\xc8\x78\x28", 6));
-        if (k.transparentPalette) png += pngChunk("tRNS", std::string("\xff\x80", 2));
+        if (k.transparent) png += pngChunk("tRNS", std::string("\xff\x80", 2));
+    } else if (k.transparent) {
+        std::string clear;  // the picture's own colour, two bytes a sample
+        for (unsigned sample : samples) clear += bigEndian(sample, 2);
+        png += pngChunk("tRNS", clear);
     }
-    png += pngChunk("IDAT", std::string(reinterpret_cast<const char*>(packed.data()), size));
+    png += pngChunk("IDAT", deflated(raw));
     return png + pngChunk("IEND", "");
 }
 
 Rgba expectedOf(const PngKind& k) {
     const bool grey = k.colourType == 0 || k.colourType == 4;
-    const bool half = k.colourType == 4 || k.colourType == 6 || k.transparentPalette;
+    const bool half = k.colourType == 4 || k.colourType == 6 || (k.colourType == 3 && k.transparent);
     Rgba c = grey ? (k.depth == 1 ? Rgba{255, 255, 255} : Rgba{170, 170, 170}) : Rgba{200, 120, 40};
-    c.a = half ? 128 : 255;
+    c.a = k.transparent && !half ? 0 : half ? 128 : 255;
     return c;
 }
 
@@ -349,6 +370,32 @@ TEST(Pictures, ADamagedOrOddFileIsRefusedWithOneLineOnce) {
         {"a PNG with no picture data",
          [](auto& f, auto&) { f.bytes("images/art.png", kPngSignature + ihdr(6, 4) + pngChunk("IEND", "")); },
          "has no picture data"},
+        // Chunks and checksums that hold together around bad contents: once
+        // the decoder's own line came first, two lines for one file.
+        {"a PNG whose picture data is no zlib stream",
+         [](auto& f, auto&) { f.bytes("images/art.png", pngAround(std::string("\x78\x9c\xff\xff\xff\xff", 6))); },
+         "is damaged (IDAT: invalid"},
+        {"a PNG whose picture data checksum is wrong",
+         [](auto& f, auto&) {
+             const std::string data = deflated(rgbaRows(4));
+             f.bytes("images/art.png", pngAround(flipped(data, data.size() - 1, 0x01)));
+         },
+         "is damaged (IDAT: incorrect data check)"},
+        {"a PNG with too little picture data",
+         [](auto& f, auto&) { f.bytes("images/art.png", pngAround(deflated(rgbaRows(2)))); },
+         "is damaged (Not enough image data)"},
+        {"a PNG with a row of an unknown filter",
+         [](auto& f, auto&) { f.bytes("images/art.png", pngAround(deflated(rgbaRows(4, '\x09')))); },
+         "is damaged (bad adaptive filter value)"},
+        {"a PNG whose header claims 7 bits a sample",
+         [](auto& f, auto&) { f.bytes("images/art.png", pngAround(deflated(rgbaRows(4)), ihdr(6, 4, 7, 6))); },
+         "is damaged (Invalid bit depth in IHDR)"},
+        {"a PNG whose header claims colour type 5",
+         [](auto& f, auto&) { f.bytes("images/art.png", pngAround(deflated(rgbaRows(4)), ihdr(6, 4, 8, 5))); },
+         "is damaged (Invalid color type in IHDR)"},
+        {"a palette PNG without its palette",
+         [](auto& f, auto&) { f.bytes("images/art.png", pngAround(deflated(std::string(28, '\0')), ihdr(6, 4, 8, 3))); },
+         "is damaged (IDAT: Missing PLTE before IDAT)"},
         {"a JPEG cut in its picture data",
          [](auto& f, auto&) {
              const std::string jpeg = noisyJpeg();
@@ -420,10 +467,59 @@ TEST(Pictures, EveryKindOfPngDecodes) {
         {"RGBA 8 bits", 6, 8},         {"RGBA 16 bits", 6, 16},
         {"interlaced RGBA", 6, 8, true}, {"interlaced palette 2 bits", 3, 2, true},
         {"interlaced grey 16 bits", 0, 16, true},
+        // A clear shade once made a grey picture read as colour of two bytes a pixel.
+        {"grey with a clear shade", 0, 8, false, true}, {"grey 2 bits with a clear shade", 0, 2, false, true},
+        {"grey 16 bits with a clear shade", 0, 16, false, true}, {"RGB with a clear colour", 2, 8, false, true},
+        {"RGB 16 bits with a clear colour", 2, 16, false, true},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
         expectDecoded(uniformPng(9, 7, k), 9, 7, expectedOf(k));
+    }
+}
+
+// A 16-bit clear colour is the colour at 16 bits: once only its low bytes
+// were kept, and matched other colours once cut to 8 bits.
+TEST(Pictures, ASixteenBitClearColourClearsThatColourOnly) {
+    const std::string clear("\x12\x34\x56\x78\x9a\xbc", 6), other("\x34\x00\x78\x00\xbc\x00", 6);
+    art::Folder folder;
+    folder.bytes("images/art.png", kPngSignature + ihdr(2, 1, 16, 2) + pngChunk("tRNS", clear) +
+                                       pngChunk("IDAT", deflated('\0' + clear + other)) + pngChunk("IEND", ""));
+    engine::testing::HeadlessEngine eng(folder.options());
+    const detail::DecodedPicture s = detail::decodePicture("images/art.png");
+    ASSERT_NE(s, nullptr);
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(c, nullptr);
+    const Uint32* px = static_cast<const Uint32*>(c->pixels);
+    EXPECT_EQ(px[0] >> 24, 0u) << "the clear colour";
+    EXPECT_EQ(px[1], 0xff3478bcu) << "another colour";
+    SDL_FreeSurface(c);
+}
+
+// Real art often carries a chunk the decoder warns about but whose pixels are
+// fine: it is drawn, in silence, every time.
+TEST(Pictures, APngWithAnOddChunkBesideItsPixelsDecodesInSilence) {
+    const std::string profile = std::string("ICC profile\0\0", 13) + deflated(std::string(132, '\x11'));
+    const std::string gamma = pngChunk("gAMA", bigEndian(45455, 4));
+    const struct {
+        const char* name;
+        std::string chunks;  // after the header
+    } cases[] = {
+        {"a colour profile the decoder distrusts", pngChunk("iCCP", profile)},
+        {"a chunk of no known kind", pngChunk("prVt", "a drawing program's own notes")},
+        {"a gamma given twice", gamma + gamma},
+        {"a transparent colour in a picture with alpha", pngChunk("tRNS", std::string(6, '\0'))},
+        {"a compressed text that would take 16 MB",
+         pngChunk("zTXt", std::string("Comment\0\0", 9) + deflated(std::string(std::size_t{16} << 20, 'a')))},
+        {"a thousand and one texts", [] {
+             std::string texts;
+             for (int i = 0; i < 1001; ++i) texts += pngChunk("tEXt", std::string("Comment\0", 8) + std::to_string(i));
+             return texts;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectDecoded(uniformPng(9, 7, {"RGBA", 6, 8}, c.chunks), 9, 7, {200, 120, 40, 128});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -254,24 +255,42 @@ std::shared_ptr<const PmImage> pixelsOf(SDL_Surface* made) {
     return img;
 }
 
-// A flat colour from the file name, a thin border and the name in small type.
-SDL_Surface* placeholderSurface(const std::string& file, int pw, int ph, float scale) {
+std::string baseName(const std::string& file) {
+    const auto slash = file.find_last_of('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+constexpr float kLabelSize = 6;        // points: small beside every text of a screen
+constexpr float kLabelInset = 1;       // points from the box's edges, inside its outline
+constexpr float kLabelPad = 1;         // points of tab left and right of the name
+constexpr Uint8 kSeeThroughFill = 72;  // the opacity of a see-through box's fill
+
+// A flat colour from the file name in an outline, solid or see-through, and
+// the name in its tab: dark letters on a light tab, unlike the game's texts.
+SDL_Surface* placeholderSurface(const std::string& file, int pw, int ph, float scale, bool solid) {
     pw = std::clamp(pw, 1, 4096);
     ph = std::clamp(ph, 1, 4096);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     const Uint32 h = hashName(file);
     const Uint8 cr = 60 + (h & 0x7f), cg = 60 + ((h >> 8) & 0x7f), cb = 60 + ((h >> 16) & 0x7f);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, cr, cg, cb, 255));
-    const Uint32 border = SDL_MapRGBA(s->format, cr / 2, cg / 2, cb / 2, 255);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, cr, cg, cb, solid ? 255 : kSeeThroughFill));
+    // A see-through box keeps its full colour for its outline, so its edges still show.
+    const Uint32 border = solid ? SDL_MapRGBA(s->format, cr / 2, cg / 2, cb / 2, 255) : SDL_MapRGBA(s->format, cr, cg, cb, 255);
     const int bw = std::max(1, static_cast<int>(scale));
     SDL_Rect edges[4] = {{0, 0, pw, bw}, {0, ph - bw, pw, bw}, {0, 0, bw, ph}, {pw - bw, 0, bw, ph}};
     for (auto& e : edges) SDL_FillRect(s, &e, border);
-    if (TTF_Font* f = FontLibrary::instance().font(static_cast<int>(std::lround(7 * scale)))) {
-        const std::string label = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
-        if (SDL_Surface* t = TTF_RenderUTF8_Blended(f, label.c_str(), SDL_Color{255, 255, 255, 255})) {
-            SDL_Rect dst{(pw - t->w) / 2, (ph - t->h) / 2, t->w, t->h};
+    const PlaceholderLabel at = placeholderLabel(file, static_cast<float>(pw) / scale, static_cast<float>(ph) / scale);
+    const auto px = [scale](float points) { return static_cast<int>(std::lround(points * scale)); };
+    SDL_Rect tab{px(at.x0), px(at.y0), px(at.x1) - px(at.x0), px(at.y1) - px(at.y0)};
+    if (tab.w <= 0 || tab.h <= 0) return s;
+    SDL_FillRect(s, &tab, SDL_MapRGBA(s->format, (cr + 255) / 2, (cg + 255) / 2, (cb + 255) / 2, 255));
+    if (TTF_Font* f = FontLibrary::instance().font(px(kLabelSize))) {
+        if (SDL_Surface* t = TTF_RenderUTF8_Blended(f, baseName(file).c_str(), SDL_Color{24, 24, 24, 255})) {
+            SDL_SetClipRect(s, &tab);
+            SDL_Rect dst{tab.x + px(kLabelPad), tab.y + (tab.h - t->h) / 2, t->w, t->h};
             SDL_BlitSurface(t, nullptr, s, &dst);
+            SDL_SetClipRect(s, nullptr);
             SDL_FreeSurface(t);
         }
     }
@@ -279,7 +298,7 @@ SDL_Surface* placeholderSurface(const std::string& file, int pw, int ph, float s
 }
 
 Tex makePlaceholder(const Target& to, const std::string& file, int pw, int ph, float scale) {
-    SDL_Surface* s = placeholderSurface(file, pw, ph, scale);
+    SDL_Surface* s = placeholderSurface(file, pw, ph, scale, placeholderIsSolid(file));
     Tex out = upload(to, s);
     SDL_FreeSurface(s);
     return out;
@@ -575,10 +594,11 @@ public:
         if (std::shared_ptr<const PmImage> art = artPixels(n.file)) {
             t = maskedTexture(n, world, keyFor(n, art->serial, art->w, art->h, x0, y0, x1, y1), [&] { return art; });
         } else {
-            // Missing art: its labelled placeholder, masked like the picture would be.
+            // Missing art: its labelled placeholder, masked like the picture would be;
+            // see-through whatever its kind, as the mask may be missing too.
             const int pw = screenPixels(n.w), ph = screenPixels(n.h);
             t = maskedTexture(n, world, keyFor(n, 0, pw, ph, x0, y0, x1, y1),
-                              [&] { return pixelsOf(placeholderSurface(n.file, pw, ph, vp_.scale)); });
+                              [&] { return pixelsOf(placeholderSurface(n.file, pw, ph, vp_.scale, false)); });
         }
         if (t) quad(*t, x0, y0, x1, y1, world, alpha, n.additive, Color{});
     }
@@ -682,6 +702,25 @@ private:
 };
 
 }  // namespace
+
+PlaceholderLabel placeholderLabel(const std::string& file, float w, float h) {
+    const TextLayout name = layOut(baseName(file), kLabelSize, false, 0, 0);
+    PlaceholderLabel at;
+    at.x0 = kLabelInset;
+    at.x1 = std::min(kLabelInset + name.width + 2 * kLabelPad, w - kLabelInset);
+    at.y1 = h - kLabelInset;
+    at.y0 = std::max(kLabelInset, at.y1 - name.height);
+    if (at.x1 <= at.x0 || at.y1 <= at.y0) return {};
+    return at;
+}
+
+bool placeholderIsSolid(const std::string& file) {
+    const auto dot = file.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = file.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "jpg" || ext == "jpeg";
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app_internal.h"
+#include "render_internal.h"
 #include "runtime.h"
 
 namespace engine::testing {
@@ -54,8 +55,12 @@ void collect(const detail::Node& n, const detail::Affine& parentWorld, float par
             const float top = n.wrapped ? y0 : (y0 + y1 - l.height) / 2;
             const float left = n.wrapped ? x0 : (x0 + x1 - l.width) / 2;
             o.area = worldRect(world, left, top + l.inkTop, left + l.width, top + l.inkBottom);
+        } else if (n.kind == NodeKind::Image) {
+            o.kind = ShownObject::Kind::image;
+            const detail::PlaceholderLabel l = detail::placeholderLabel(n.file, x1 - x0, y1 - y0);
+            if (l.x1 > l.x0) o.placeholderLabel = worldRect(world, x0 + l.x0, y0 + l.y0, x0 + l.x1, y0 + l.y1);
         } else {
-            o.kind = n.kind == NodeKind::Image ? ShownObject::Kind::image : ShownObject::Kind::rect;
+            o.kind = ShownObject::Kind::rect;
         }
         out.push_back(std::move(o));
     }

@@ -54,18 +54,6 @@ int blockHeightPx(TTF_Font* font, int lines, int skipPx);
 // the middle of it; the rows of the font then start this far down the line
 // (up, when the spacing is tighter than the font's).
 int glyphRowOffsetPx(TTF_Font* font, float lineSpacing, float pxPerPoint);
-// Missing art shows as a box of the picture's size, its file's name small in a
-// tab in the box's bottom left corner, where it keeps out of the way of texts.
-// The tab of a box of w x h points, from the box's top left corner in points
-// (empty when the box is too small for it).
-struct PlaceholderLabel {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-PlaceholderLabel placeholderLabel(const std::string& file, float w, float h);
-// A JPEG's box is solid, as its picture would be; any other art may let what
-// lies beneath show through, so its box is a translucent fill in an outline.
-bool placeholderIsSolid(const std::string& file);
-
 // How many masked pictures the renderer has made so far: one per masked
 // object, and again only when it changes or moves under its mask.
 long long maskedPicturesMade();

@@ -10,7 +10,6 @@
 #include <functional>
 
 #include "app_internal.h"
-#include "render_internal.h"
 #include "runtime.h"
 
 namespace engine::testing {
@@ -18,21 +17,12 @@ namespace engine::testing {
 namespace {
 
 ScreenRect worldRect(const detail::Affine& m, float x0, float y0, float x1, float y1) {
-    const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
-    ScreenRect r{1e9f, 1e9f, -1e9f, -1e9f};
-    for (int i = 0; i < 4; ++i) {
-        float ox, oy;
-        m.apply(px[i], py[i], ox, oy);
-        r.x0 = std::min(r.x0, ox);
-        r.y0 = std::min(r.y0, oy);
-        r.x1 = std::max(r.x1, ox);
-        r.y1 = std::max(r.y1, oy);
-    }
-    return r;
+    const detail::ClipRect r = detail::screenBounds(m, {x0, y0, x1, y1});
+    return {r.x0, r.y0, r.x1, r.y1};
 }
 
 void collect(const detail::Node& n, const detail::Affine& parentWorld, float parentAlpha, bool masked,
-             std::vector<ShownObject>& out) {
+             const std::vector<detail::ClipRect>& texts, std::vector<ShownObject>& out) {
     if (!n.alive || !n.visible) return;
     const float alpha = parentAlpha * n.alpha;
     if (alpha <= 0) return;
@@ -50,22 +40,20 @@ void collect(const detail::Node& n, const detail::Affine& parentWorld, float par
         o.area = o.box;
         if (n.kind == NodeKind::Text) {
             o.kind = ShownObject::Kind::text;
-            const TextLayout l = detail::layOut(n.text, n.fontSize, n.wrapped, n.w, n.lineSpacing);
-            // A line is centred in its content rectangle; a box's lines start at its top left.
-            const float top = n.wrapped ? y0 : (y0 + y1 - l.height) / 2;
-            const float left = n.wrapped ? x0 : (x0 + x1 - l.width) / 2;
-            o.area = worldRect(world, left, top + l.inkTop, left + l.width, top + l.inkBottom);
+            const detail::ClipRect ink = detail::textInk(n);
+            o.area = worldRect(world, ink.x0, ink.y0, ink.x1, ink.y1);
         } else if (n.kind == NodeKind::Image) {
             o.kind = ShownObject::Kind::image;
-            const detail::PlaceholderLabel l = detail::placeholderLabel(n.file, x1 - x0, y1 - y0);
-            if (l.x1 > l.x0) o.placeholderLabel = worldRect(world, x0 + l.x0, y0 + l.y0, x0 + l.x1, y0 + l.y1);
+            const auto corner = detail::placeholderCorner(n.file, {x0, y0, x1, y1}, world, texts);
+            const detail::ClipRect tab = detail::placeholderTab(n.file, x1 - x0, y1 - y0, corner);
+            if (tab.x1 > tab.x0) o.placeholderLabel = worldRect(world, x0 + tab.x0, y0 + tab.y0, x0 + tab.x1, y0 + tab.y1);
         } else {
             o.kind = ShownObject::Kind::rect;
         }
         out.push_back(std::move(o));
     }
     if (n.kind == NodeKind::Group)
-        for (const auto& ch : n.children) collect(*ch, world, alpha, masked, out);
+        for (const auto& ch : n.children) collect(*ch, world, alpha, masked, texts, out);
 }
 
 }  // namespace
@@ -83,7 +71,11 @@ std::vector<Object> textObjects() {
 
 std::vector<ShownObject> shownObjects() {
     std::vector<ShownObject> out;
-    if (auto* rt = detail::Runtime::maybe()) collect(*rt->stage, detail::Affine{}, 1.0f, false, out);
+    if (auto* rt = detail::Runtime::maybe()) {
+        std::vector<detail::ClipRect> texts;
+        detail::shownTextAreas(*rt->stage, texts);
+        collect(*rt->stage, detail::Affine{}, 1.0f, false, texts, out);
+    }
     return out;
 }
 

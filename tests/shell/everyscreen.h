@@ -40,11 +40,11 @@ protected:
     // progress, so each scene starts from a new game.
     void visit(const std::string& scene, std::string_view language) {
         TearDown();
-        startGame();
+        startGame(device_);
         game::state().language = std::string(language);
         for (const auto& [name, make] : extraScenes_) engine::registerScene(name, make);
         engine::gotoScene(scene);
-        const std::string where = game::state().language + " " + scene;
+        const std::string where = game::state().language + (game::state().iphonefive ? " tall phone " : " ") + scene;
         double at = 0;
         for (double moment : {500.0, 1500.0, 3000.0, 6000.0}) {
             eng->wait(moment - at);
@@ -63,6 +63,7 @@ protected:
     }
     void newLanguage() { chromeStepsDue_ = true; }
 
+    engine::testing::Options device_;  // the device the screens are laid out for
     std::vector<std::pair<std::string, engine::SceneFactory>> extraScenes_;
 
 private:

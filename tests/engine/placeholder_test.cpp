@@ -21,14 +21,6 @@ namespace {
 
 constexpr Rgba kRed{255, 0, 0}, kBlue{0, 0, 255};
 
-// A case 40 x 40 around a dark window of 20 x 20.
-void writeFrameMask(const art::Folder& f, const std::string& file) {
-    f.png(file, 40, 40, [](int x, int y) {
-        const bool window = x >= 10 && x < 30 && y >= 10 && y < 30;
-        return window ? Rgba{0, 0, 0} : Rgba{255, 255, 255};
-    });
-}
-
 bool same(Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 }  // namespace
@@ -59,7 +51,7 @@ TEST(Placeholders, WhatLiesBeneathShowsThroughTheBoxOfArtThatWouldLetItShow) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (drawer == art::Screen::Drawer::Compositor ? ", compositor" : ", SDL"));
             art::Folder folder;
-            writeFrameMask(folder, "images/frame.png");
+            folder.frameMask("images/frame.png");
             engine::testing::HeadlessEngine eng(folder.options());
             Object beneath = newRect({}, 240, 160, 200, 120, Color{1, 0, 0});
             Object box = newImage({}, c.file, 100, 60);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -67,6 +68,7 @@ struct MaskedKey {
     unsigned version = 0;      // of the object drawn
     int pw = 0, ph = 0;
     float rect[4] = {};
+    LabelCorner corner = LabelCorner::none;  // of a placeholder's name
     int levels = 0;
     unsigned long long serial[kMaxMaskLevels] = {};
     Affine toMask[kMaxMaskLevels];
@@ -77,7 +79,9 @@ struct MaskedKey {
             return near(p.a, q.a) && near(p.b, q.b) && near(p.c, q.c) && near(p.d, q.d) && near(p.tx, q.tx) &&
                    near(p.ty, q.ty);
         };
-        if (source != o.source || version != o.version || pw != o.pw || ph != o.ph || levels != o.levels) return false;
+        if (source != o.source || version != o.version || pw != o.pw || ph != o.ph || corner != o.corner ||
+            levels != o.levels)
+            return false;
         for (int i = 0; i < 4; ++i)
             if (!near(rect[i], o.rect[i])) return false;
         for (int i = 0; i < levels; ++i)
@@ -169,8 +173,8 @@ std::size_t texBytes(const Tex& t) {
     return t.ready() ? static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4 : 0;
 }
 
-std::string placeholderKey(const std::string& file, int pw, int ph) {
-    return file + '\n' + std::to_string(pw) + 'x' + std::to_string(ph);
+std::string placeholderKey(const std::string& file, int pw, int ph, LabelCorner corner) {
+    return file + '\n' + std::to_string(pw) + 'x' + std::to_string(ph) + '@' + std::to_string(static_cast<int>(corner));
 }
 
 struct RendererCache {
@@ -185,6 +189,7 @@ struct RendererCache {
     ImageCache<Tex> maskSources{destroyTex};
     std::map<std::tuple<std::string, int, unsigned, bool, int, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px, line skip
     std::unordered_map<const Node*, MaskedTex> masked;  // by the object drawn
+    std::vector<ClipRect> textAreas;                    // of the frame being drawn, kept for its room
     ~RendererCache() { clear(); }
     // What a frame draws stays through it, whatever the budget.
     void nextFrame() {
@@ -260,32 +265,50 @@ std::shared_ptr<const PmImage> pixelsOf(SDL_Surface* made) {
     return img;
 }
 
-// A flat colour from the file name, a thin border and the name in small type.
-SDL_Surface* placeholderSurface(const std::string& file, int pw, int ph, float scale) {
+std::string baseName(const std::string& file) {
+    const auto slash = file.find_last_of('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+constexpr float kLabelSize = 6;        // points: small beside every text of a screen
+constexpr float kLabelInset = 1;       // points from the box's edges, inside its outline
+constexpr float kLabelPad = 1;         // points of tab left and right of the name
+constexpr Uint8 kSeeThroughFill = 72;  // the opacity of a see-through box's fill
+
+// A flat colour from the file name in an outline, solid or see-through, and
+// the name in its tab: dark letters on a light tab, unlike the game's texts.
+SDL_Surface* placeholderSurface(const std::string& file, int pw, int ph, float scale, bool solid, LabelCorner corner) {
     pw = std::clamp(pw, 1, 4096);
     ph = std::clamp(ph, 1, 4096);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     const Uint32 h = hashName(file);
     const Uint8 cr = 60 + (h & 0x7f), cg = 60 + ((h >> 8) & 0x7f), cb = 60 + ((h >> 16) & 0x7f);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, cr, cg, cb, 255));
-    const Uint32 border = SDL_MapRGBA(s->format, cr / 2, cg / 2, cb / 2, 255);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, cr, cg, cb, solid ? 255 : kSeeThroughFill));
+    // A see-through box keeps its full colour for its outline, so its edges still show.
+    const Uint32 border = solid ? SDL_MapRGBA(s->format, cr / 2, cg / 2, cb / 2, 255) : SDL_MapRGBA(s->format, cr, cg, cb, 255);
     const int bw = std::max(1, static_cast<int>(scale));
     SDL_Rect edges[4] = {{0, 0, pw, bw}, {0, ph - bw, pw, bw}, {0, 0, bw, ph}, {pw - bw, 0, bw, ph}};
     for (auto& e : edges) SDL_FillRect(s, &e, border);
-    if (TTF_Font* f = FontLibrary::instance().font(static_cast<int>(std::lround(7 * scale)))) {
-        const std::string label = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
-        if (SDL_Surface* t = TTF_RenderUTF8_Blended(f, label.c_str(), SDL_Color{255, 255, 255, 255})) {
-            SDL_Rect dst{(pw - t->w) / 2, (ph - t->h) / 2, t->w, t->h};
+    const ClipRect at = placeholderTab(file, static_cast<float>(pw) / scale, static_cast<float>(ph) / scale, corner);
+    const auto px = [scale](float points) { return static_cast<int>(std::lround(points * scale)); };
+    SDL_Rect tab{px(at.x0), px(at.y0), px(at.x1) - px(at.x0), px(at.y1) - px(at.y0)};
+    if (tab.w <= 0 || tab.h <= 0) return s;
+    SDL_FillRect(s, &tab, SDL_MapRGBA(s->format, (cr + 255) / 2, (cg + 255) / 2, (cb + 255) / 2, 255));
+    if (TTF_Font* f = FontLibrary::instance().font(px(kLabelSize))) {
+        if (SDL_Surface* t = TTF_RenderUTF8_Blended(f, baseName(file).c_str(), SDL_Color{24, 24, 24, 255})) {
+            SDL_SetClipRect(s, &tab);
+            SDL_Rect dst{tab.x + px(kLabelPad), tab.y + (tab.h - t->h) / 2, t->w, t->h};
             SDL_BlitSurface(t, nullptr, s, &dst);
+            SDL_SetClipRect(s, nullptr);
             SDL_FreeSurface(t);
         }
     }
     return s;
 }
 
-Tex makePlaceholder(const Target& to, const std::string& file, int pw, int ph, float scale) {
-    SDL_Surface* s = placeholderSurface(file, pw, ph, scale);
+Tex makePlaceholder(const Target& to, const std::string& file, int pw, int ph, float scale, LabelCorner corner) {
+    SDL_Surface* s = placeholderSurface(file, pw, ph, scale, placeholderIsSolid(file), corner);
     Tex out = upload(to, s);
     SDL_FreeSurface(s);
     return out;
@@ -334,7 +357,8 @@ SDL_Surface* renderText(const Node& n, TTF_Font* f, float pxPerPoint) {
 
 class StagePainter final : public Painter {
 public:
-    StagePainter(const Target& to, const Viewport& vp) : to_(to), r_(to.renderer), vp_(vp), cache_(caches()[to.owner]) {}
+    StagePainter(const Target& to, const Viewport& vp, const std::vector<ClipRect>& texts)
+        : to_(to), r_(to.renderer), vp_(vp), cache_(caches()[to.owner]), texts_(&texts) {}
 
     // What `cache` keeps under `key`, made by `make` when it keeps nothing;
     // null when there is nothing to draw (a missing file stays remembered).
@@ -370,10 +394,15 @@ public:
         return t ? t->pm : nullptr;
     }
 
-    Tex* placeholder(const std::string& file, float w, float h) {
+    Tex* placeholder(const std::string& file, float w, float h, LabelCorner corner) {
         const int pw = static_cast<int>(std::lround(w * vp_.scale)), ph = static_cast<int>(std::lround(h * vp_.scale));
-        return kept(cache_.placeholders, placeholderKey(file, pw, ph),
-                    [&] { return makePlaceholder(to_, file, pw, ph, vp_.scale); });
+        return kept(cache_.placeholders, placeholderKey(file, pw, ph, corner),
+                    [&] { return makePlaceholder(to_, file, pw, ph, vp_.scale, corner); });
+    }
+
+    // Where the name goes on the box of missing art over (x0, y0)-(x1, y1) of its own space.
+    LabelCorner cornerFor(const std::string& file, float x0, float y0, float x1, float y1, const Affine& world) const {
+        return placeholderCorner(file, {x0, y0, x1, y1}, world, *texts_);
     }
 
     Tex* textTexture(const Node& n) {
@@ -514,23 +543,14 @@ public:
         const float x0 = -pivotX, y0 = -pivotY;
         if (Tex* t = imageTexture(file))
             quad(*t, x0, y0, x0 + w, y0 + h, world, alpha, additive, tint);
-        else if (Tex* p = placeholder(file, w, h))
+        else if (Tex* p = placeholder(file, w, h, cornerFor(file, x0, y0, x0 + w, y0 + h, world)))
             quad(*p, x0, y0, x0 + w, y0 + h, world, alpha, additive, tint);
     }
 
     // The screen rectangle a mask covers. Its picture is masked pixel by
     // pixel; particles inside it are only cut to this rectangle.
     static ClipRect maskBounds(const Node::Mask& m, const Affine& parentWorld) {
-        const float px[4] = {m.x - m.w / 2, m.x + m.w / 2, m.x + m.w / 2, m.x - m.w / 2};
-        const float py[4] = {m.y - m.h / 2, m.y - m.h / 2, m.y + m.h / 2, m.y + m.h / 2};
-        ClipRect r{0, 0, 0, 0};
-        for (int i = 0; i < 4; ++i) {
-            float ox, oy;
-            parentWorld.apply(px[i], py[i], ox, oy);
-            r = i == 0 ? ClipRect{ox, oy, ox, oy}
-                       : ClipRect{std::min(r.x0, ox), std::min(r.y0, oy), std::max(r.x1, ox), std::max(r.y1, oy)};
-        }
-        return r;
+        return screenBounds(parentWorld, {m.x - m.w / 2, m.y - m.h / 2, m.x + m.w / 2, m.y + m.h / 2});
     }
 
     // The picture of `n` over `rect` of its own space with the masks above it
@@ -573,7 +593,7 @@ public:
         if (levels_ == 0) {
             if (Tex* t = imageTexture(n.file))
                 quad(*t, x0, y0, x1, y1, world, alpha, n.additive, Color{});
-            else if (Tex* p = placeholder(n.file, n.w, n.h))
+            else if (Tex* p = placeholder(n.file, n.w, n.h, cornerFor(n.file, x0, y0, x1, y1, world)))
                 quad(*p, x0, y0, x1, y1, world, alpha, n.additive, Color{});
             return;
         }
@@ -581,10 +601,14 @@ public:
         if (std::shared_ptr<const PmImage> art = artPixels(n.file)) {
             t = maskedTexture(n, world, keyFor(n, art->serial, art->w, art->h, x0, y0, x1, y1), [&] { return art; });
         } else {
-            // Missing art: its labelled placeholder, masked like the picture would be.
+            // Missing art: its labelled placeholder, masked like the picture would be;
+            // see-through whatever its kind, as the mask may be missing too.
             const int pw = screenPixels(n.w), ph = screenPixels(n.h);
-            t = maskedTexture(n, world, keyFor(n, 0, pw, ph, x0, y0, x1, y1),
-                              [&] { return pixelsOf(placeholderSurface(n.file, pw, ph, vp_.scale)); });
+            const LabelCorner corner = cornerFor(n.file, x0, y0, x1, y1, world);
+            MaskedKey key = keyFor(n, 0, pw, ph, x0, y0, x1, y1);
+            key.corner = corner;
+            t = maskedTexture(n, world, key,
+                              [&] { return pixelsOf(placeholderSurface(n.file, pw, ph, vp_.scale, false, corner)); });
         }
         if (t) quad(*t, x0, y0, x1, y1, world, alpha, n.additive, Color{});
     }
@@ -683,6 +707,7 @@ private:
     SDL_Renderer* r_;
     Viewport vp_;
     RendererCache& cache_;
+    const std::vector<ClipRect>* texts_;  // where the screen's texts lie, that names of missing art keep clear of
     std::array<MaskLevel, kMaxMaskLevels> masks_{};
     int levels_ = 0;
 };
@@ -691,9 +716,74 @@ private:
 
 namespace {
 
+void collectTextAreas(const Node& n, const Affine& parentWorld, float parentAlpha, std::vector<ClipRect>& out) {
+    if (!n.alive || !n.visible) return;
+    const float alpha = parentAlpha * n.alpha;
+    if (alpha <= 0) return;
+    const Affine world = n.localTransform().then(parentWorld);
+    if (n.kind == NodeKind::Text && !n.text.empty()) out.push_back(screenBounds(world, textInk(n)));
+    if (n.kind == NodeKind::Group)
+        for (const auto& ch : n.children) collectTextAreas(*ch, world, alpha, out);
+}
+
+// The name's size at its own size in points, measured once a file.
+const TextLayout& labelLayout(const std::string& file) {
+    static std::unordered_map<std::string, TextLayout> measured;
+    auto it = measured.find(file);
+    if (it == measured.end()) it = measured.emplace(file, layOut(baseName(file), kLabelSize, false, 0, 0)).first;
+    return it->second;
+}
+
+bool meets(const ClipRect& a, const ClipRect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+}  // namespace
+
+void shownTextAreas(const Node& stage, std::vector<ClipRect>& out) {
+    out.clear();
+    collectTextAreas(stage, Affine{}, 1.0f, out);
+}
+
+ClipRect placeholderTab(const std::string& file, float w, float h, LabelCorner corner) {
+    if (corner == LabelCorner::none) return {};
+    const TextLayout& name = labelLayout(file);
+    const float tw = name.width + 2 * kLabelPad, th = name.height;
+    const bool left = corner == LabelCorner::bottomLeft || corner == LabelCorner::topLeft;
+    const bool bottom = corner == LabelCorner::bottomLeft || corner == LabelCorner::bottomRight;
+    ClipRect at;
+    at.x0 = left ? kLabelInset : std::max(kLabelInset, w - kLabelInset - tw);
+    at.x1 = left ? std::min(kLabelInset + tw, w - kLabelInset) : w - kLabelInset;
+    at.y0 = bottom ? std::max(kLabelInset, h - kLabelInset - th) : kLabelInset;
+    at.y1 = bottom ? h - kLabelInset : std::min(kLabelInset + th, h - kLabelInset);
+    if (at.x1 <= at.x0 || at.y1 <= at.y0) return {};
+    return at;
+}
+
+LabelCorner placeholderCorner(const std::string& file, const ClipRect& box, const Affine& world,
+                              const std::vector<ClipRect>& texts) {
+    for (LabelCorner c : {LabelCorner::bottomLeft, LabelCorner::topLeft, LabelCorner::bottomRight, LabelCorner::topRight}) {
+        const ClipRect tab = placeholderTab(file, box.x1 - box.x0, box.y1 - box.y0, c);
+        if (tab.x1 <= tab.x0) return LabelCorner::none;
+        const ClipRect on = screenBounds(world, {box.x0 + tab.x0, box.y0 + tab.y0, box.x0 + tab.x1, box.y0 + tab.y1});
+        if (std::none_of(texts.begin(), texts.end(), [&](const ClipRect& t) { return meets(on, t); })) return c;
+    }
+    return LabelCorner::none;
+}
+
+bool placeholderIsSolid(const std::string& file) {
+    const auto dot = file.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = file.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "jpg" || ext == "jpeg";
+}
+
+namespace {
+
 void drawStage(const Target& to, Runtime& rt, const Viewport& vp) {
-    caches()[to.owner].sweepMasked();
-    StagePainter painter(to, vp);
+    RendererCache& cache = caches()[to.owner];
+    cache.sweepMasked();
+    shownTextAreas(*rt.stage, cache.textAreas);
+    StagePainter painter(to, vp, cache.textAreas);
     // Everything outside the logical screen is letterbox.
     const ClipRect screen{0, 0, kScreenWidth, kScreenHeight};
     painter.setClip(screen);

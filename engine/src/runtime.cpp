@@ -75,6 +75,18 @@ ClipRect ClipRect::intersect(const ClipRect& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
 }
 
+ClipRect screenBounds(const Affine& world, const ClipRect& local) {
+    const float px[4] = {local.x0, local.x1, local.x1, local.x0}, py[4] = {local.y0, local.y0, local.y1, local.y1};
+    ClipRect r;
+    for (int i = 0; i < 4; ++i) {
+        float ox, oy;
+        world.apply(px[i], py[i], ox, oy);
+        r = i == 0 ? ClipRect{ox, oy, ox, oy}
+                   : ClipRect{std::min(r.x0, ox), std::min(r.y0, oy), std::max(r.x1, ox), std::max(r.y1, oy)};
+    }
+    return r;
+}
+
 // ---------------------------------------------------------------- nodes
 
 float Node::contentWidth() const {

@@ -41,6 +41,8 @@ struct ClipRect {
     bool contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
     ClipRect intersect(const ClipRect& o) const;
 };
+// The bounding box of a rectangle of a node's space, `world` taking it to the screen.
+ClipRect screenBounds(const Affine& world, const ClipRect& local);
 
 enum class NodeKind { Group, Image, Rect, Text, Custom };
 
@@ -67,6 +69,8 @@ struct Node : std::enable_shared_from_this<Node> {
     float lineSpacing = 0;  // text boxes: points from line to line, 0 the font's
     mutable bool measured = false;
     mutable float textW = 0, textH = 0;
+    mutable std::optional<unsigned> inkVersion;  // the version `ink` was laid out for
+    mutable ClipRect ink;
 
     struct Mask {
         std::string file;
@@ -271,6 +275,25 @@ struct FontLibrary;
 void findFontAhead();
 bool measureText(const std::string& text, float size, bool wrapped, float wrapWidth, float& w, float& h);
 TextLayout layOut(const std::string& text, float size, bool wrapped, float wrapWidth, float lineSpacing);
+// The letters of a text object's laid-out lines in its own space: a line
+// centred in its content rectangle, a text box's lines from its top left corner.
+ClipRect textInk(const Node& n);
+// Where the letters of every text the stage shows now lie on the screen, into `out`.
+void shownTextAreas(const Node& stage, std::vector<ClipRect>& out);
+
+// Missing art shows as a box of the picture's size with its file's name small
+// in a tab in one of its corners: the first of the bottom left, the top left,
+// the bottom right and the top right that no text of the screen meets, or in
+// none, so that the name never lies under or over a text.
+enum class LabelCorner { bottomLeft, topLeft, bottomRight, topRight, none };
+LabelCorner placeholderCorner(const std::string& file, const ClipRect& box, const Affine& world,
+                              const std::vector<ClipRect>& texts);
+// The tab in `corner` of a box of w x h points, from the box's top left
+// corner in points; empty (x1 <= x0) in none, or when the box has no room.
+ClipRect placeholderTab(const std::string& file, float w, float h, LabelCorner corner);
+// A JPEG's box is solid, as its picture would be; any other art may let what
+// lies beneath show through, so its box is a translucent fill in an outline.
+bool placeholderIsSolid(const std::string& file);
 
 void log(const std::string& line);
 

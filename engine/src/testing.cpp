@@ -19,17 +19,8 @@ namespace engine::testing {
 namespace {
 
 ScreenRect worldRect(const detail::Affine& m, float x0, float y0, float x1, float y1) {
-    const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
-    ScreenRect r{1e9f, 1e9f, -1e9f, -1e9f};
-    for (int i = 0; i < 4; ++i) {
-        float ox, oy;
-        m.apply(px[i], py[i], ox, oy);
-        r.x0 = std::min(r.x0, ox);
-        r.y0 = std::min(r.y0, oy);
-        r.x1 = std::max(r.x1, ox);
-        r.y1 = std::max(r.y1, oy);
-    }
-    return r;
+    const detail::ClipRect r = detail::screenBounds(m, {x0, y0, x1, y1});
+    return {r.x0, r.y0, r.x1, r.y1};
 }
 
 // Where the particles of one emitter are drawn, as the renderer is told.
@@ -57,7 +48,7 @@ struct Particles {
 };
 
 void collect(const detail::Node& n, const detail::Affine& parentWorld, float parentAlpha, bool masked,
-             std::vector<ShownObject>& out, Particles* particles = nullptr) {
+             const std::vector<detail::ClipRect>& texts, std::vector<ShownObject>& out, Particles* particles = nullptr) {
     if (!n.alive || !n.visible) return;
     const float alpha = parentAlpha * n.alpha;
     if (alpha <= 0) return;
@@ -83,18 +74,20 @@ void collect(const detail::Node& n, const detail::Affine& parentWorld, float par
         o.area = o.box;
         if (n.kind == NodeKind::Text) {
             o.kind = ShownObject::Kind::text;
-            const TextLayout l = detail::layOut(n.text, n.fontSize, n.wrapped, n.w, n.lineSpacing);
-            // A line is centred in its content rectangle; a box's lines start at its top left.
-            const float top = n.wrapped ? y0 : (y0 + y1 - l.height) / 2;
-            const float left = n.wrapped ? x0 : (x0 + x1 - l.width) / 2;
-            o.area = worldRect(world, left, top + l.inkTop, left + l.width, top + l.inkBottom);
+            const detail::ClipRect ink = detail::textInk(n);
+            o.area = worldRect(world, ink.x0, ink.y0, ink.x1, ink.y1);
+        } else if (n.kind == NodeKind::Image) {
+            o.kind = ShownObject::Kind::image;
+            const auto corner = detail::placeholderCorner(n.file, {x0, y0, x1, y1}, world, texts);
+            const detail::ClipRect tab = detail::placeholderTab(n.file, x1 - x0, y1 - y0, corner);
+            if (tab.x1 > tab.x0) o.placeholderLabel = worldRect(world, x0 + tab.x0, y0 + tab.y0, x0 + tab.x1, y0 + tab.y1);
         } else {
-            o.kind = n.kind == NodeKind::Image ? ShownObject::Kind::image : ShownObject::Kind::rect;
+            o.kind = ShownObject::Kind::rect;
         }
         out.push_back(std::move(o));
     }
     if (n.kind == NodeKind::Group)
-        for (const auto& ch : n.children) collect(*ch, world, alpha, masked, out, particles);
+        for (const auto& ch : n.children) collect(*ch, world, alpha, masked, texts, out, particles);
 }
 
 }  // namespace
@@ -112,7 +105,11 @@ std::vector<Object> textObjects() {
 
 std::vector<ShownObject> shownObjects() {
     std::vector<ShownObject> out;
-    if (auto* rt = detail::Runtime::maybe()) collect(*rt->stage, detail::Affine{}, 1.0f, false, out);
+    if (auto* rt = detail::Runtime::maybe()) {
+        std::vector<detail::ClipRect> texts;
+        detail::shownTextAreas(*rt->stage, texts);
+        collect(*rt->stage, detail::Affine{}, 1.0f, false, texts, out);
+    }
     return out;
 }
 
@@ -121,7 +118,8 @@ std::vector<ShownParticle> shownParticles() {
     for (const std::string& name : detail::emitterNames())
         if (auto node = detail::emitterNode(name)) particles.emitters.emplace(node.get(), name);
     std::vector<ShownObject> objects;
-    if (auto* rt = detail::Runtime::maybe()) collect(*rt->stage, detail::Affine{}, 1.0f, false, objects, &particles);
+    const std::vector<detail::ClipRect> noTexts;
+    if (auto* rt = detail::Runtime::maybe()) collect(*rt->stage, detail::Affine{}, 1.0f, false, noTexts, objects, &particles);
     return std::move(particles.shown);
 }
 

@@ -338,6 +338,18 @@ TextLayout layOut(const std::string& text, float size, bool wrapped, float wrapW
     return out;
 }
 
+ClipRect textInk(const Node& n) {
+    if (n.inkVersion == n.version) return n.ink;
+    float x0, y0, x1, y1;
+    n.contentRect(x0, y0, x1, y1);
+    const TextLayout l = layOut(n.text, n.fontSize, n.wrapped, n.w, n.lineSpacing);
+    const float top = n.wrapped ? y0 : (y0 + y1 - l.height) / 2;
+    const float left = n.wrapped ? x0 : (x0 + x1 - l.width) / 2;
+    n.ink = {left, top + l.inkTop, left + l.width, top + l.inkBottom};
+    n.inkVersion = n.version;
+    return n.ink;
+}
+
 bool measureText(const std::string& text, float size, bool wrapped, float wrapWidth, float& w, float& h) {
     const TextLayout l = layOut(text, size, wrapped, wrapWidth, 0);
     w = l.width;

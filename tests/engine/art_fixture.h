@@ -65,6 +65,13 @@ public:
     void filled(const std::string& file, int w, int h, Rgba c) const {
         png(file, w, h, [c](int, int) { return c; });
     }
+    // A mask: a case 40 x 40 around a dark window of 20 x 20, like a terminal's.
+    void frameMask(const std::string& file) const {
+        png(file, 40, 40, [](int x, int y) {
+            const bool window = x >= 10 && x < 30 && y >= 10 && y < 30;
+            return window ? Rgba{0, 0, 0} : Rgba{255, 255, 255};
+        });
+    }
     void bytes(const std::string& file, const std::string& content) const {
         std::ofstream(dir_ / file, std::ios::binary) << content;
     }

@@ -24,14 +24,6 @@ namespace {
 
 constexpr Rgba kRed{255, 0, 0}, kBlue{0, 0, 255};
 
-// A case 40 x 40 around a dark window of 20 x 20, like a terminal's.
-void writeFrameMask(const art::Folder& f, const std::string& file) {
-    f.png(file, 40, 40, [](int x, int y) {
-        const bool window = x >= 10 && x < 30 && y >= 10 && y < 30;
-        return window ? Rgba{0, 0, 0} : Rgba{255, 255, 255};
-    });
-}
-
 // Records which listener a tap reached.
 struct Taps {
     std::vector<std::string> log;
@@ -98,7 +90,7 @@ TEST(Masks, TheDarkPartOfAFrameShowsAndPassesTapsToWhatLiesBeneath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MaskedOverBlue s([](const art::Folder& f) { writeFrameMask(f, "images/frame.png"); });
+        MaskedOverBlue s([](const art::Folder& f) { f.frameMask("images/frame.png"); });
         Object masked = c.make();
         masked.setTouchListener(s.taps.as("masked"));
         EXPECT_EQ(s.taps.tap(*s.eng, 100, 100), "beneath");
@@ -180,7 +172,7 @@ TEST(Masks, AMaskWithoutItsPictureShowsAllOfItsRectangle) {
 }
 
 TEST(Masks, AMissingPictureShowsItsPlaceholderThroughTheMask) {
-    MaskedOverBlue s([](const art::Folder& f) { writeFrameMask(f, "images/frame.png"); });
+    MaskedOverBlue s([](const art::Folder& f) { f.frameMask("images/frame.png"); });
     Object o = newImage({}, "images/missing.png", 40, 40);
     o.setPosition(100, 100);
     o.setMask("images/frame.png", 40, 40, 100, 100);
@@ -192,7 +184,7 @@ TEST(Masks, AMissingPictureShowsItsPlaceholderThroughTheMask) {
 }
 
 TEST(Masks, AMaskedPictureIsMadeOnceAndAgainOnlyWhenItMovesUnderItsMask) {
-    MaskedOverBlue s([](const art::Folder& f) { writeFrameMask(f, "images/frame.png"); });
+    MaskedOverBlue s([](const art::Folder& f) { f.frameMask("images/frame.png"); });
     // A lid that slides aside with its mask, inside a group of its own.
     Object lid = newGroup();
     lid.setPosition(100, 100);
@@ -260,7 +252,7 @@ TEST(Masks, ADamagedMaskIsRefusedAndActsAsAMissingOne) {
          }},
         {"a PNG cut short",
          [&](const art::Folder& f) {
-             writeFrameMask(f, "images/frame.png");
+             f.frameMask("images/frame.png");
              cutToHalf(f, "images/frame.png");
          }},
         {"a text", [](const art::Folder& f) { f.bytes("images/frame.png", "no mask"); }},

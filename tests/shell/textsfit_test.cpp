@@ -48,7 +48,7 @@
 #include "shell/state.h"
 #include "shell/textstates.h"
 #include "shell/translations.h"
-#include "tests/shell/gamefixture.h"
+#include "tests/shell/everyscreen.h"
 
 using namespace game;
 using engine::testing::ScreenRect;
@@ -62,14 +62,7 @@ constexpr float kSlack = 0.5f;  // points a line may overhang its box, for round
 // by a few points.
 constexpr float kScreenMargin = 8;
 
-// Pictures without transparency: whatever lies beneath them is hidden.
-bool hidesWhatIsBeneath(const ShownObject& o) {
-    if (o.alpha < 0.99f) return false;
-    if (o.kind == ShownObject::Kind::rect) return true;
-    if (o.kind != ShownObject::Kind::image) return false;
-    const std::string file = o.object.imageFile();
-    return file.size() > 4 && (file.ends_with(".jpg") || file.ends_with(".jpeg"));
-}
+using gametest::hidesWhatIsBeneath;
 
 bool hiddenOnPurpose(engine::Object o) {
     for (; o; o = o.parent())
@@ -162,46 +155,15 @@ private:
     std::set<std::string> reported_;
 };
 
-class TextsFit : public gametest::GameTest {
+class TextsFit : public gametest::EveryScreen {
 protected:
-    // One scene in a new game in the language: as it comes up, later, then
-    // each of its steps. Steps play as a player would and may change the
-    // progress, so each scene starts from a new game.
-    void visit(const std::string& scene, std::string_view language) {
-        TearDown();
-        startGame(device_);
-        state().language = std::string(language);
-        for (const auto& [name, make] : extraScenes_) engine::registerScene(name, make);
-        engine::gotoScene(scene);
-        const std::string where = state().language + (state().iphonefive ? " tall phone " : " ") + scene;
-        double at = 0;
-        for (double moment : {500.0, 1500.0, 3000.0, 6000.0}) {
-            eng->wait(moment - at);
-            at = moment;
-            check.look(where + " after " + std::to_string(static_cast<int>(moment)) + " ms");
-        }
-        for (const TextState& step : textstates()) {
-            // The chrome's steps (its objects have no scene) come with every scene: once a language is enough.
-            if (!step.owner.parent() && !chromeStepsDue_) continue;
-            if (!step.owner.alive()) continue;
-            step.show();
-            eng->wait(400);
-            check.look(where + " step " + std::to_string(++steps_));
-        }
-        chromeStepsDue_ = false;
-    }
+    void look(const std::string& where) override { check.look(where); }
     void newLanguage() {
         check.forgetSeen();
-        chromeStepsDue_ = true;
+        EveryScreen::newLanguage();
     }
 
     TextCheck check;
-    engine::testing::Options device_;
-    std::vector<std::pair<std::string, engine::SceneFactory>> extraScenes_;
-
-private:
-    bool chromeStepsDue_ = true;
-    int steps_ = 0;
 };
 
 // The screens as the usual phone and as the tall phone lay them out: the tall

@@ -40,6 +40,9 @@ struct ShownObject {
     ScreenRect box;   // a text box's own box; else the same as `area`
     float alpha = 1;  // with its parents'
     bool masked = false;  // it or a parent is clipped by a mask
+    // For an image, where the label of its placeholder lies, that shows in
+    // its place while its art is missing (nothing when the box has no room).
+    ScreenRect placeholderLabel;
 };
 // Every image, rectangle and text that is visible with all its parents and
 // not fully transparent, bottom to top as they are drawn.

@@ -25,6 +25,7 @@
 #include "engine/scene.h"
 #include "engine/testing.h"
 #include "shell/scenes.h"
+#include "tests/shell/faultlist.h"
 #include "tests/shell/gamefixture.h"
 
 using engine::testing::ShownObject;
@@ -95,13 +96,8 @@ public:
         }
     }
 
-    const std::vector<std::string>& faults() const { return faults_; }
-    std::string report() const {
-        std::ostringstream all;
-        all << faults_.size() << " particle effects do not show as they should:";
-        for (const std::string& f : faults_) all << "\n  " << f;
-        return all.str();
-    }
+    const std::vector<std::string>& faults() const { return faults_.lines(); }
+    std::string report() const { return faults_.report("particle effects do not show as they should"); }
 
 private:
     // Particles are drawn after `first` to `last` of the objects.
@@ -137,11 +133,10 @@ private:
     void fault(const std::string& line) {
         std::string key = line;
         if (const auto at = key.find(" ("); at != std::string::npos) key.erase(at);
-        if (reported_.insert(key).second) faults_.push_back(line);
+        faults_.add(key, line);
     }
 
-    std::vector<std::string> faults_;
-    std::set<std::string> reported_;
+    gametest::FaultList faults_;
 };
 
 class ParticlesShow : public gametest::GameTest {

@@ -18,6 +18,7 @@
 #include "shell/scenes.h"
 #include "shell/translations.h"
 #include "tests/shell/everyscreen.h"
+#include "tests/shell/faultlist.h"
 
 using engine::testing::ScreenRect;
 using engine::testing::ShownObject;
@@ -59,21 +60,13 @@ protected:
     // Each fault once, whichever moment of the scene found it.
     void fault(const std::string& where, const std::string& what) {
         const std::string scene = where.substr(0, where.find(" after ")).substr(0, where.find(" step "));
-        if (reported_.insert(scene + what).second) faults_.push_back(where + ": " + what);
+        faults_.add(scene + what, where + ": " + what);
     }
 
-    std::string report() const {
-        std::ostringstream all;
-        all << faults_.size() << " names of missing art meet a text:";
-        for (const std::string& f : faults_) all << "\n  " << f;
-        return all.str();
-    }
+    std::string report() const { return faults_.report("names of missing art meet a text"); }
 
-    std::vector<std::string> faults_;
+    gametest::FaultList faults_;
     std::set<std::string> names_;  // of the boxes whose names the check looked at
-
-private:
-    std::set<std::string> reported_;
 };
 
 TEST_F(PlaceholderLabels, NoNameOfMissingArtMeetsATextOnAnyScreenInAnyLanguage) {

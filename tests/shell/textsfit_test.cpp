@@ -49,6 +49,7 @@
 #include "shell/textstates.h"
 #include "shell/translations.h"
 #include "tests/shell/everyscreen.h"
+#include "tests/shell/faultlist.h"
 
 using namespace game;
 using engine::testing::ScreenRect;
@@ -133,26 +134,20 @@ public:
 
     bool seen(const std::string& text) const { return seen_.contains(text); }
     void forgetSeen() { seen_.clear(); }
-    const std::vector<std::string>& faults() const { return faults_; }
+    const std::vector<std::string>& faults() const { return faults_.lines(); }
 
     void fault(const std::string& line) {
         std::string key = line;
         for (const char* moment : {" after ", " step "})
             if (const auto at = key.find(moment); at != std::string::npos) key.erase(at, key.find(':') - at);
-        if (reported_.insert(key).second) faults_.push_back(line);
+        faults_.add(key, line);
     }
 
-    std::string report() const {
-        std::ostringstream all;
-        all << faults_.size() << " texts do not fit:";
-        for (const std::string& f : faults_) all << "\n  " << f;
-        return all.str();
-    }
+    std::string report() const { return faults_.report("texts do not fit"); }
 
 private:
     std::set<std::string> seen_;
-    std::vector<std::string> faults_;
-    std::set<std::string> reported_;
+    gametest::FaultList faults_;
 };
 
 class TextsFit : public gametest::EveryScreen {

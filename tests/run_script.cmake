@@ -1,6 +1,13 @@
 # Runs one driver script on a fresh store folder. A script may start with
 #   #store FILE   a prepared store (beside the script) to start from
 #   #args ...     extra command-line flags (a device model, a language)
+# Paths given by hand may be relative to where cmake was started.
+foreach(var TALVEX SCRIPT WORK)
+  if(NOT ${var})
+    message(FATAL_ERROR "run_script.cmake needs -D${var}=...")
+  endif()
+  get_filename_component(${var} "${${var}}" ABSOLUTE)
+endforeach()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 get_filename_component(script_dir ${SCRIPT} DIRECTORY)

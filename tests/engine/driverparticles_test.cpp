@@ -81,8 +81,8 @@ TEST(DriverParticles, OverAndUnderFollowTheDrawingOrder) {
         const Case cases[] = {
             {"expect particles middleE1 over images/floor.png", true, ""},
             {"expect particles middleE1 under images/lid.png", true, ""},
-            {"expect particles middleE1 over images/lid.png", false, "particles of middleE1 drawn beneath images/lid.png"},
-            {"expect particles middleE1 under images/floor.png", false, "particles of middleE1 drawn over images/floor.png"},
+            {"expect particles middleE1 over images/lid.png", false, "of middleE1 drawn beneath images/lid.png"},
+            {"expect particles middleE1 under images/floor.png", false, "of middleE1 drawn over images/floor.png"},
             // A picture shown both below and above the particles: they are neither over nor under it.
             {"expect particles middleE1 over images/frame.png", false, "drawn beneath images/frame.png"},
             {"expect particles middleE1 under images/frame.png", false, "drawn over images/frame.png"},

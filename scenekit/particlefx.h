@@ -6,7 +6,8 @@
 // building a preset marks the scene as one that uses particles, so its exit
 // cleans the facility up and the next scene finds the names free. Made on the
 // scene's view, an effect shows above all the scene's pictures, those made
-// after it too.
+// after it too; made in a group of the scene's own, it shows in that group's
+// place, beneath what the scene makes after it.
 
 #include <functional>
 #include <optional>

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app_internal.h"
@@ -126,7 +127,7 @@ constexpr Arity kExpectations[] = {
     {"music", 1, 1, "expect music FILE|none"},
     {"url", 1, 1, "expect url ADDRESS|any|none"},
     {"emitter", 2, 2, "expect emitter NAME absent|running|stopped"},
-    {"particles", 3, 3, "expect particles EMITTER over FILE"},
+    {"particles", 3, 3, "expect particles EMITTER over|under FILE"},
 };
 
 constexpr Arity kPrints[] = {
@@ -136,6 +137,14 @@ constexpr Arity kPrints[] = {
     {"channels", 0, 0, "print channels"},
     {"tree", 0, 0, "print tree"},
 };
+
+// The form of one of the table's words, for a line that gets its words wrong.
+template <std::size_t N>
+std::string usageOf(const Arity (&table)[N], const std::string& name) {
+    for (const Arity& a : table)
+        if (name == a.name) return a.usage;
+    return name;
+}
 
 // Checks the words after `w[first - 1]` against the table; names the usage when they do not fit.
 template <std::size_t N>
@@ -220,34 +229,35 @@ bool anyShown(Runtime& rt, const std::function<bool(const Node&)>& match) {
     return found;
 }
 
-// Whether the emitter's particles can be seen over the picture: some are
-// shown, and every one is drawn after the topmost showing of `file`.
-bool particlesOver(const std::string& emitter, const std::string& file, std::string& why) {
+// Whether the emitter's particles are seen over the picture, or hidden
+// beneath it: some are shown, and every one is drawn after the topmost
+// showing of `file`, or before its lowest one.
+bool particlesAgainst(const std::string& emitter, bool over, const std::string& file, std::string& why) {
     const auto objects = testing::shownObjects();
-    std::size_t picture = 0;
-    bool pictureShown = false;
+    std::optional<std::size_t> lowest, topmost;
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (objects[i].object.imageFile() == file) {
-            picture = i + 1;  // the particles must come after this many
-            pictureShown = true;
+            if (!lowest) lowest = i;
+            topmost = i;
         }
-    if (!pictureShown) {
+    if (!lowest) {
         why = "found " + file + " not shown";
         return false;
     }
-    int live = 0, beneath = 0;
+    // A particle comes after `drawnAfter` objects: over object i when that is more than i.
+    int live = 0, wrong = 0;
     for (const auto& p : testing::shownParticles()) {
         if (p.emitter != emitter) continue;
         ++live;
-        if (p.drawnAfter < picture) ++beneath;
+        if (over ? p.drawnAfter <= *topmost : p.drawnAfter > *lowest) ++wrong;
     }
     if (live == 0) {
         why = "found no particle of " + emitter + " shown";
         return false;
     }
-    if (beneath == 0) return true;
-    why = "found " + std::to_string(beneath) + " of " + std::to_string(live) + " particles of " + emitter +
-          " drawn beneath " + file;
+    if (wrong == 0) return true;
+    why = "found " + std::to_string(wrong) + " of " + std::to_string(live) + " particles of " + emitter + " drawn " +
+          (over ? "beneath " : "over ") + file;
     return false;
 }
 
@@ -563,11 +573,11 @@ private:
             return s == arg(3) ? true : fail(s);
         }
         if (what == "particles") {
-            if (arg(3) != "over") {
-                why = "the form is: expect particles EMITTER over FILE";
+            if (arg(3) != "over" && arg(3) != "under") {
+                why = "the form is: " + usageOf(kExpectations, what);
                 return false;
             }
-            return particlesOver(arg(2), arg(4), why);
+            return particlesAgainst(arg(2), arg(3) == "over", arg(4), why);
         }
         why = "unknown expectation " + what;
         return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/display.h"
 #include "scenekit/hotspot.h"
 #include "scenekit/itemuse.h"
 #include "scenekit/particlefx.h"
@@ -62,7 +63,9 @@ private:
 
         kit::hotspot(view, {241, 134, 393, 169}, [this] { compartment(); });
         popup_ = kit::Popup(view, {.message = "The door is secured down by bolts", .name = "bolt"});
-        welding_ = kit::weldingset(view, {.x = 240, .y = 160, .oneEmitter = true});
+        // In a group of its own, the welding shows over the cover and the
+        // drilled holes, while the drill at work stands in front of its sparks.
+        welding_ = kit::weldingset(engine::newGroup(view), {.x = 240, .y = 160, .oneEmitter = true});
 
         for (std::size_t i = 0; i < drills_.size(); ++i) {
             drills_[i] = kit::picture(view, std::string(kBolts[i].drill.file), kBolts[i].drill.area);

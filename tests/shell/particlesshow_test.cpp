@@ -46,6 +46,8 @@ constexpr Placed kPlaced[] = {
     {"introfour", "JetE1", "images/introstarbg.jpg", "images/intro4vessel.png"},   // behind the ship
     {"introfour", "JetE2", "images/introstarbg.jpg", "images/intro4vessel.png"},
     {"scenepodlaunch", "JetE1", "images/introstarbg.jpg", "images/podlaunched.png"},  // under the pod
+    // The drill at each bolt stands in front of its welding, which shows over the cover.
+    {"shuttlecompartment", "flareE1", "images/shuttlecompcover.jpg", "images/drilltopleft.png"},
 };
 
 const Placed* placedIn(const std::string& scene, const std::string& emitter) {

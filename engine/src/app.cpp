@@ -19,6 +19,7 @@
 #include "app_internal.h"
 #include "audio_internal.h"
 #include "compositor.h"
+#include "endwatch.h"
 #include "runtime.h"
 
 namespace engine {
@@ -452,6 +453,7 @@ private:
 
 int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const AppInfo& info,
               const std::function<std::unique_ptr<Game>()>& makeGame) {
+    EndWatch endWatch;
     {
         HeldStderr held;
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -574,7 +576,7 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
             }
             if (rt.quitRequested) running = false;
         }
-        if (!running) break;
+        if (!running || endWatch.ended()) break;
 
         // Run the display frames that are due on the real clock.
         const double elapsed =

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +28,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kTitle = "Ending test";
 
 std::string describe(int status) {
     if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
@@ -142,6 +146,58 @@ private:
     std::string errors_;
 };
 
+// Destroys the window titled `title` on `display`, as another program would;
+// false where no such window was found.
+bool destroyWindowTitled(const std::string& display, const std::string& title) {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!xlib) return false;
+    auto fn = [xlib](const char* name) { return dlsym(xlib, name); };
+    const auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(fn("XOpenDisplay"));
+    const auto rootOf = reinterpret_cast<Window (*)(Display*)>(fn("XDefaultRootWindow"));
+    const auto queryTree =
+        reinterpret_cast<Status (*)(Display*, Window, Window*, Window*, Window**, unsigned*)>(fn("XQueryTree"));
+    const auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(fn("XInternAtom"));
+    const auto getProperty =
+        reinterpret_cast<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                 unsigned long*, unsigned char**)>(fn("XGetWindowProperty"));
+    const auto xfree = reinterpret_cast<int (*)(void*)>(fn("XFree"));
+    const auto destroy = reinterpret_cast<int (*)(Display*, Window)>(fn("XDestroyWindow"));
+    const auto sync = reinterpret_cast<int (*)(Display*, Bool)>(fn("XSync"));
+    const auto closeDisplay = reinterpret_cast<int (*)(Display*)>(fn("XCloseDisplay"));
+    bool found = false;
+    Display* d = openDisplay ? openDisplay(display.c_str()) : nullptr;
+    if (d) {
+        const Atom names[] = {internAtom(d, "_NET_WM_NAME", False), internAtom(d, "WM_NAME", False)};
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (queryTree(d, rootOf(d), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                for (Atom name : names) {
+                    Atom type = 0;
+                    int format = 0;
+                    unsigned long items = 0, left = 0;
+                    unsigned char* value = nullptr;
+                    if (getProperty(d, children[i], name, 0, 256, False, AnyPropertyType, &type, &format, &items, &left,
+                                    &value) == Success &&
+                        value) {
+                        found = format == 8 && std::string(reinterpret_cast<char*>(value), items) == title;
+                        xfree(value);
+                    }
+                    if (found) {
+                        destroy(d, children[i]);
+                        break;
+                    }
+                }
+            }
+            if (children) xfree(children);
+        }
+        sync(d, False);
+        closeDisplay(d);
+    }
+    dlclose(xlib);
+    return found;
+}
+
 class Endings : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -158,6 +214,11 @@ protected:
         const auto saved = engine::Store::readFile(store_ / "ending.json");
         const auto it = saved.find("taken");
         return it != saved.end() && it->second == engine::StoreValue::of(1.0);
+    }
+    static std::size_t lines(const std::string& text) {
+        std::size_t n = 0;
+        for (char ch : text) n += ch == '\n';
+        return n;
     }
 
     VirtualDisplay display_;
@@ -212,4 +273,36 @@ TEST_F(Endings, ALineNobodyReadsDoesNotKillTheGame) {
     ASSERT_TRUE(status) << "still running";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe(*status);
     EXPECT_TRUE(itemSaved());
+}
+
+// The X server ends under the game (an ssh link drops): it saves, says so in
+// a line of its own, and fails.
+TEST_F(Endings, TheDisplayGoingAwaySavesAndSaysSoInOneLine) {
+    GameRun game(display_.name(), store_);
+    ASSERT_TRUE(game.ready()) << game.errors();
+    display_.stop();
+    const auto status = game.finish();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << describe(*status);
+    EXPECT_TRUE(itemSaved());
+    EXPECT_EQ(lines(game.errors()), 1u) << game.errors();
+    EXPECT_NE(game.errors().find("display"), std::string::npos) << game.errors();
+    // Xlib's own words for it, whether the server died or closed the connection.
+    EXPECT_EQ(game.errors().find("XIO"), std::string::npos) << game.errors();
+    EXPECT_EQ(game.errors().find("X connection"), std::string::npos) << game.errors();
+}
+
+// Another program destroys the game's window: it saves, says so in one line,
+// however many errors the dead window brings, and fails.
+TEST_F(Endings, AWindowDestroyedByAnotherProgramSavesAndSaysSoInOneLine) {
+    GameRun game(display_.name(), store_);
+    ASSERT_TRUE(game.ready()) << game.errors();
+    ASSERT_TRUE(destroyWindowTitled(display_.name(), kTitle));
+    const auto status = game.finish();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << describe(*status);
+    EXPECT_TRUE(itemSaved());
+    EXPECT_EQ(lines(game.errors()), 1u) << game.errors();
+    EXPECT_NE(game.errors().find("window"), std::string::npos) << game.errors();
+    EXPECT_EQ(game.errors().find("X Error of failed request"), std::string::npos) << game.errors();
 }

@@ -8,9 +8,9 @@ cd "$(dirname "$0")"
 mode="${1:-run}"
 [ $# -gt 0 ] && shift
 
-packages="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmpg123-dev libsdl2-ttf-dev libjpeg-dev libpng-dev zlib1g-dev libfontconfig-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev libpixman-1-dev fonts-noto-cjk"
-# The window tests start an X server of their own.
-[ "$mode" = test ] && packages="$packages xvfb"
+packages="build-essential cmake pkg-config libsdl2-dev libx11-dev libsdl2-image-dev libsdl2-mixer-dev libmpg123-dev libsdl2-ttf-dev libjpeg-dev libpng-dev zlib1g-dev libfontconfig-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev libpixman-1-dev fonts-noto-cjk"
+# The window tests start X servers of their own.
+if [ "$mode" = test ]; then packages="$packages xvfb"; fi
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

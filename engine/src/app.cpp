@@ -19,6 +19,7 @@
 #include "app_internal.h"
 #include "audio_internal.h"
 #include "compositor.h"
+#include "endwatch.h"
 #include "runtime.h"
 
 namespace engine {
@@ -452,6 +453,7 @@ private:
 
 int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const AppInfo& info,
               const std::function<std::unique_ptr<Game>()>& makeGame) {
+    EndWatch endWatch;
     {
         HeldStderr held;
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -485,6 +487,7 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
         SDL_Quit();
         return 1;
     }
+    endWatch.watchDisplay(window);
 
     Runtime::Options o = opts;
     // The audio device and the decoding of sounds wait until the first frame is shown.
@@ -495,6 +498,7 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
     }
     auto session = std::make_unique<Session>(o, makeGame);
     Runtime& rt = *session->runtime;
+    endWatch.attach(&rt);
 
     const double framePeriod = 1000.0 / kFramesPerSecond;
     // The first frame is due at once: the window shows the game without waiting a frame period.
@@ -574,7 +578,7 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
             }
             if (rt.quitRequested) running = false;
         }
-        if (!running) break;
+        if (!running || endWatch.ended()) break;
 
         // Run the display frames that are due on the real clock.
         const double elapsed =
@@ -604,13 +608,16 @@ int runWindow(const Runtime::Options& opts, long long quitAfterFrames, const App
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime).count();
         if (next > now) SDL_Delay(static_cast<Uint32>(std::min(next - now, framePeriod)));
     }
+    endWatch.attach(nullptr);
     rt.sendSystemEvent(SystemEvent::Exit);
+    const int status = endWatch.report();
     session.reset();
     screen.reset();
     SDL_DestroyWindow(window);
+    endWatch.settle();
     IMG_Quit();
     SDL_Quit();
-    return 0;
+    return status;
 }
 
 }  // namespace

@@ -4,27 +4,20 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/app.h"
 #include "engine/display.h"
 #include "engine/time.h"
 #include "../../engine/src/runtime.h"
-
-extern char** environ;
+#include "virtual_display.h"
 
 namespace fs = std::filesystem;
 
@@ -102,46 +95,6 @@ TEST(Window, AHiddenWindowDrawsNothingWhileTheClockGoesOn) {
 }
 
 namespace {
-
-// An X server of our own with no graphics processor behind it, as where the
-// game runs without a display; gone with this object.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        for (int n = 150; n < 200 && pid_ <= 0; ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            name_ = ":" + std::to_string(n);
-            std::vector<std::string> args = {"Xvfb", name_, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t quiet;
-            posix_spawn_file_actions_init(&quiet);
-            posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-            if (posix_spawnp(&pid_, "Xvfb", &quiet, nullptr, argv.data(), environ) != 0) pid_ = -1;
-            posix_spawn_file_actions_destroy(&quiet);
-            if (pid_ <= 0) return;  // no Xvfb on this machine
-            for (int i = 0; i < 250 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (!fs::exists(socket)) stop();
-        }
-    }
-    ~VirtualDisplay() { stop(); }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-    bool up() const { return pid_ > 0; }
-    const std::string& name() const { return name_; }
-
-private:
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 class StillGame : public engine::Game {
 public:

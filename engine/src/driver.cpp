@@ -19,6 +19,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app_internal.h"
@@ -147,6 +148,24 @@ constexpr Arity kPrints[] = {
     {"tree", 0, 0, "print tree"},
 };
 
+// Some editors begin a saved file with this mark; it is not part of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A word as an error line shows it: a byte-order mark inside it, which a
+// terminal shows as nothing, is written out.
+std::string shown(const std::string& word) {
+    std::string out;
+    for (std::size_t i = 0; i < word.size();) {
+        if (word.compare(i, kByteOrderMark.size(), kByteOrderMark) == 0) {
+            out += "<U+FEFF>";
+            i += kByteOrderMark.size();
+        } else {
+            out += word[i++];
+        }
+    }
+    return out;
+}
+
 // Checks the words after `w[first - 1]` against the table; names the usage when they do not fit.
 template <std::size_t N>
 bool fits(const Arity (&table)[N], const std::vector<std::string>& w, std::size_t first, const char* what,
@@ -159,7 +178,7 @@ bool fits(const Arity (&table)[N], const std::vector<std::string>& w, std::size_
         why = "wrong number of words; the form is: " + std::string(a.usage);
         return false;
     }
-    why = std::string("unknown ") + what + " " + name;
+    why = std::string("unknown ") + what + " " + shown(name);
     return false;
 }
 
@@ -426,6 +445,7 @@ public:
                 return 2;
             }
             ++lineNo;
+            if (lineNo == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
             if (got == LineRead::TooLong) {
                 std::fprintf(stderr, "%s:%d: the line is longer than %zu bytes, the most a script line may hold\n",
                              scriptName.c_str(), lineNo, kMaxLineBytes);
@@ -563,7 +583,7 @@ private:
             return ok;
         }
         if (c == "screenshot") return screenshot(w[1], why);
-        why = "unknown command " + c;
+        why = "unknown command " + shown(c);
         return false;
     }
 

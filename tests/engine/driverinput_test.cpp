@@ -255,6 +255,61 @@ TEST_F(DriverInputTest, AScreenshotIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(filesIn(shots), after);
 }
 
+// Some editors save a script with a byte-order mark before its first line.
+TEST_F(DriverInputTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string args, script;
+        int status;
+        std::string named;  // in the error line, when it fails
+    };
+    const Case cases[] = {
+        {"", mark + "expect scene demo\n", 0, ""},
+        {"--script -", mark + "expect scene demo\n", 0, ""},
+        {"--script SCRIPTFILE", mark + "expect scene demo\ntap 240 140\nexpect state taps 1\n", 0, ""},
+        {"--script SCRIPTFILE", mark + "#args --seed 3\nexpect scene demo\n", 0, ""},
+        {"", mark, 0, ""},
+        {"", mark + "\n" + mark + "\n", 1, "stdin:2: "},
+        {"", mark + "\r\nexpect scene demo\r\n", 0, ""},
+        // Only the very start of the script: elsewhere the mark is named, not hidden.
+        {"", "expect scene demo\n" + mark + "expect scene demo\n", 1, "stdin:2: "},
+        {"", "expect scene demo\n" + mark + "wait 1\n", 1, "unknown command <U+FEFF>wait"},
+        {"", " " + mark + "wait 1\n", 1, "unknown command <U+FEFF>wait"},
+        {"", mark + mark + "wait 1\n", 1, "stdin:1: "},
+        {"", mark + "expect scene elsewhere\n", 1, "stdin:1: expect scene elsewhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args + " | " + c.script);
+        const Outcome r = run(c.args, c.script);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.named.empty()) {
+            EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        }
+    }
+}
+
+// The tests' script runner takes a header where the driver, reading the same
+// line, sees a comment: after a byte-order mark, and nowhere inside a line.
+TEST_F(DriverInputTest, TheScriptRunnerFindsTheHeadersTheDriverSkips) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::pair<std::string, unsigned> cases[] = {
+        {"#args --window 320x200\nscreenshot shot.png\n", 320},
+        {mark + "#args --window 320x200\nscreenshot shot.png\n", 320},
+        {"# \xC2\xAB#args --window 320x200\xC2\xBB would make it small\nscreenshot shot.png\n", 960},
+    };
+    for (const auto& [script, width] : cases) {
+        SCOPED_TRACE(script);
+        std::ofstream(dir_ / "headers.script") << script;
+        const fs::path work = dir_ / "work";
+        const std::string cmd = std::string("'") + CMAKE_PROGRAM + "' -DTALVEX='" + ENGINE_DEMO + "' -DSCRIPT='" +
+                                (dir_ / "headers.script").string() + "' -DWORK='" + work.string() + "' -P '" +
+                                RUN_SCRIPT + "' > /dev/null 2> '" + (dir_ / "err.txt").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readAll(dir_ / "err.txt");
+        EXPECT_EQ(pngWidth(work / "shot.png"), width);
+    }
+}
+
 TEST_F(DriverInputTest, ADashReadsTheScriptFromStandardInput) {
     const Outcome r = run("--script -", "expect scene demo\nexpect scene elsewhere\n");
     EXPECT_EQ(r.status, 1);

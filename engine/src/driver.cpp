@@ -4,13 +4,24 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <limits>
+#include <memory>
+#include <new>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app_internal.h"
 #include "compositor.h"
@@ -146,6 +157,24 @@ std::string usageOf(const Arity (&table)[N], const std::string& name) {
     return name;
 }
 
+// Some editors begin a saved file with this mark; it is not part of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A word as an error line shows it: a byte-order mark inside it, which a
+// terminal shows as nothing, is written out.
+std::string shown(const std::string& word) {
+    std::string out;
+    for (std::size_t i = 0; i < word.size();) {
+        if (word.compare(i, kByteOrderMark.size(), kByteOrderMark) == 0) {
+            out += "<U+FEFF>";
+            i += kByteOrderMark.size();
+        } else {
+            out += word[i++];
+        }
+    }
+    return out;
+}
+
 // Checks the words after `w[first - 1]` against the table; names the usage when they do not fit.
 template <std::size_t N>
 bool fits(const Arity (&table)[N], const std::vector<std::string>& w, std::size_t first, const char* what,
@@ -158,7 +187,7 @@ bool fits(const Arity (&table)[N], const std::vector<std::string>& w, std::size_
         why = "wrong number of words; the form is: " + std::string(a.usage);
         return false;
     }
-    why = std::string("unknown ") + what + " " + name;
+    why = std::string("unknown ") + what + " " + shown(name);
     return false;
 }
 
@@ -288,6 +317,123 @@ void printTree(const Node& n, int depth, std::ostream& out) {
     for (const auto& c : n.children) printTree(*c, depth + 1, out);
 }
 
+// A screenshot is encoded into memory first, so that the file is written
+// only once the whole picture is there.
+struct EncodedBytes {
+    std::vector<unsigned char> bytes;
+    std::size_t at = 0;
+    bool failed = false;
+};
+
+EncodedBytes& encodedOf(SDL_RWops* rw) { return *static_cast<EncodedBytes*>(rw->hidden.unknown.data1); }
+
+std::size_t writeEncoded(SDL_RWops* rw, const void* from, std::size_t size, std::size_t count) {
+    EncodedBytes& e = encodedOf(rw);
+    if (size == 0 || count == 0) return 0;
+    if (count > std::numeric_limits<std::size_t>::max() / size) {
+        e.failed = true;
+        return 0;
+    }
+    const std::size_t n = size * count;
+    try {
+        if (e.bytes.size() < e.at + n) e.bytes.resize(e.at + n);
+    } catch (const std::bad_alloc&) {
+        e.failed = true;  // the encoder is C and must not see the exception
+        return 0;
+    }
+    std::memcpy(e.bytes.data() + e.at, from, n);
+    e.at += n;
+    return count;
+}
+
+Sint64 seekEncoded(SDL_RWops* rw, Sint64 offset, int whence) {
+    EncodedBytes& e = encodedOf(rw);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(e.at)
+                                                                          : static_cast<Sint64>(e.bytes.size());
+    if (offset < -base || offset > static_cast<Sint64>(e.bytes.size()) - base) return -1;
+    e.at = static_cast<std::size_t>(base + offset);
+    return static_cast<Sint64>(e.at);
+}
+
+bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& out, std::string& why) {
+    EncodedBytes e;
+    std::unique_ptr<SDL_RWops, decltype(&SDL_FreeRW)> rw(SDL_AllocRW(), &SDL_FreeRW);
+    if (!rw) {
+        why = std::string("cannot encode the screenshot: ") + SDL_GetError();
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = [](SDL_RWops* r) { return static_cast<Sint64>(encodedOf(r).bytes.size()); };
+    rw->seek = seekEncoded;
+    rw->read = [](SDL_RWops*, void*, std::size_t, std::size_t) -> std::size_t { return 0; };
+    rw->write = writeEncoded;
+    rw->close = [](SDL_RWops*) { return 0; };
+    rw->hidden.unknown.data1 = &e;
+    if (IMG_SavePNG_RW(surface, rw.get(), 0) != 0 || e.failed) {
+        why = std::string("cannot encode the screenshot: ") + (e.failed ? "out of memory" : IMG_GetError());
+        return false;
+    }
+    out = std::move(e.bytes);
+    return true;
+}
+
+bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes the whole of `bytes` to `file`, or fails and leaves no part of them
+// there. A file (or a new one) is written as a temporary beside it that
+// replaces it once complete, so an earlier file stays whole on failure; what
+// is no file (a device, a pipe) is written to as it is.
+bool writeFileWhole(const std::string& file, const std::vector<unsigned char>& bytes, std::string& why) {
+    namespace fs = std::filesystem;
+    auto failed = [&](int error) {
+        why = "cannot write " + file + ": " + std::strerror(error);
+        return false;
+    };
+    if (file.empty()) return failed(ENOENT);
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return failed(errno);
+        const bool wrote = writeAll(fd, bytes);
+        const int writeError = errno;
+        if (::close(fd) != 0 && wrote) return failed(errno);
+        return wrote ? true : failed(writeError);
+    }
+    // Through a link, the file it leads to is the one replaced.
+    fs::path target = fs::weakly_canonical(fs::path(file), ec);
+    if (ec) target = file;
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = target;
+        temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return failed(errno);
+    }
+    if (fd < 0) return failed(EEXIST);
+    const bool wrote = writeAll(fd, bytes);
+    int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (wrote && !closed) error = errno;
+    if (wrote && closed && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+    if (wrote && closed) error = errno;
+    ::unlink(temporary.c_str());
+    return failed(error);
+}
+
 class Driver {
 public:
     Driver(Runtime::Options options, std::function<std::unique_ptr<Game>()> makeGame)
@@ -309,6 +455,7 @@ public:
                 return 2;
             }
             ++lineNo;
+            if (lineNo == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
             if (got == LineRead::TooLong) {
                 std::fprintf(stderr, "%s:%d: the line is longer than %zu bytes, the most a script line may hold\n",
                              scriptName.c_str(), lineNo, kMaxLineBytes);
@@ -446,7 +593,7 @@ private:
             return ok;
         }
         if (c == "screenshot") return screenshot(w[1], why);
-        why = "unknown command " + c;
+        why = "unknown command " + shown(c);
         return false;
     }
 
@@ -631,10 +778,10 @@ private:
         Canvas canvas = Canvas::of(surf);
         composeFrame(canvas, &canvas, rt(), Viewport::fit(w, h));
         dropRendererCache(&canvas);
-        const bool ok = IMG_SavePNG(surf, file.c_str()) == 0;
+        std::vector<unsigned char> png;
+        const bool encoded = encodePng(surf, png, why);
         SDL_FreeSurface(surf);
-        if (!ok) why = std::string("cannot write ") + file + ": " + IMG_GetError();
-        return ok;
+        return encoded && writeFileWhole(file, png, why);
     }
 
     Runtime::Options options_;

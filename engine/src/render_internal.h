@@ -5,29 +5,40 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace engine::detail {
 
+// A whole font file in memory.
+struct FontBytes {
+    std::shared_ptr<const unsigned char> data;
+    std::size_t size = 0;
+};
+
 struct FontLibrary {
     static FontLibrary& instance();
+    // A library of its own on one font file (face `index` in it), for tests.
+    FontLibrary(const std::string& file, int index);
+    ~FontLibrary();
     TTF_Font* font(int pixelSize);  // null when there is no font
-    bool available() const { return !file_.empty(); }
+    bool available() const { return bytes_.size > 0; }
+    const std::string& file() const { return file_; }
+    int index() const { return index_; }
 
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
 private:
     FontLibrary();
-    ~FontLibrary();
+    void take(std::string file, int index, FontBytes bytes, const std::string& readError);
     std::string file_;
     int index_ = 0;
-    // The font file mapped into memory once, so the glyphs of every size are
-    // read from memory instead of by a seek and a read each.
-    const void* mapped_ = nullptr;
-    std::size_t mappedBytes_ = 0;
+    // The whole font file, read once: every size reads its glyphs from here,
+    // so a file rewritten or cut short under the running game changes nothing.
+    FontBytes bytes_;
     std::map<int, TTF_Font*> fonts_;
 };
 

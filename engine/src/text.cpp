@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -61,14 +64,69 @@ std::string findFontFile(int& index) {
     return result;
 }
 
+// SDL_ttf takes a font in memory by an int's worth of bytes; the largest
+// system fonts are some tens of megabytes.
+constexpr off_t kMostFontBytes = 512 << 20;
+
+// Fresh memory for `size` bytes. A CJK font is some 20 MB: read into pages of
+// 4 KiB it took several times as long as in huge pages, so these are asked for,
+// where the system has them.
+std::shared_ptr<unsigned char> fontMemory(std::size_t size) {
+    constexpr std::size_t kHugePage = 2 << 20;
+    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    const std::size_t length = rounded + kHugePage;  // room to start on a huge page's edge
+    void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return nullptr;
+    auto* start = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) &
+                                                   ~(kHugePage - 1));
+    ::madvise(start, rounded, MADV_HUGEPAGE);
+    ::madvise(start, rounded, MADV_POPULATE_WRITE);  // in one call, not a fault a page
+    return {start, [base, length](unsigned char*) { ::munmap(base, length); }};
+}
+
+// The whole of a font file, or nothing with the reason in `error`.
+FontBytes readFontFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return {};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) error = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) error = "not a file";
+    else if (st.st_size <= 0) error = "empty";
+    else if (st.st_size > kMostFontBytes) error = "larger than " + std::to_string(kMostFontBytes >> 20) + " MB";
+    const std::size_t size = error.empty() ? static_cast<std::size_t>(st.st_size) : 0;
+    std::shared_ptr<unsigned char> memory = size > 0 ? fontMemory(size) : nullptr;
+    if (size > 0 && !memory) error = std::strerror(errno);
+    std::size_t got = 0;
+    while (memory && got < size) {
+        const ssize_t n = ::read(fd, memory.get() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = std::strerror(errno);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    // Cut short while it was read: what was read is all there is, which the
+    // font code checks as it reads.
+    if (error.empty() && got == 0) error = "empty";
+    if (!error.empty()) return {};
+    return {std::move(memory), got};
+}
+
 struct FontFile {
     std::string path;
     int index = 0;
+    FontBytes bytes;
+    std::string readError;
 };
 
+// Read here, on the look-up's thread, so that start-up does not wait for it.
 FontFile lookUpFont() {
     FontFile f;
     f.path = findFontFile(f.index);
+    if (!f.path.empty()) f.bytes = readFontFile(f.path, f.readError);
     return f;
 }
 
@@ -96,45 +154,50 @@ FontLibrary& FontLibrary::instance() {
     return lib;
 }
 
+namespace {
+bool startTtf() {
+    if (TTF_WasInit() || TTF_Init() == 0) return true;
+    log(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
+    return false;
+}
+}  // namespace
+
 FontLibrary::FontLibrary() {
     gLibraryMade = true;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
-        return;
-    }
-    const FontFile f = fontAhead().valid() ? fontAhead().get() : lookUpFont();
-    file_ = f.path;
-    index_ = f.index;
-    if (file_.empty()) {
-        log("text: no system font found; texts are measured roughly and not drawn");
-        return;
-    }
-    // Without the mapping each size reads the file itself, as before.
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p != MAP_FAILED) {
-            mapped_ = p;
-            mappedBytes_ = static_cast<std::size_t>(st.st_size);
-        }
-    }
-    if (fd >= 0) ::close(fd);
+    if (!startTtf()) return;
+    FontFile f = fontAhead().valid() ? fontAhead().get() : lookUpFont();
+    take(std::move(f.path), f.index, std::move(f.bytes), f.readError);
+}
+
+FontLibrary::FontLibrary(const std::string& file, int index) {
+    if (!startTtf()) return;
+    std::string error;
+    FontBytes bytes = readFontFile(file, error);
+    take(file, index, std::move(bytes), error);
+}
+
+void FontLibrary::take(std::string file, int index, FontBytes bytes, const std::string& readError) {
+    file_ = std::move(file);
+    index_ = index;
+    bytes_ = std::move(bytes);
+    if (file_.empty()) log("text: no system font found; texts are measured roughly and not drawn");
+    else if (bytes_.size == 0)
+        log("text: cannot read the font " + file_ + ": " + readError + "; texts are measured roughly and not drawn");
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [size, font] : fonts_)
+        if (font) TTF_CloseFont(font);
     fonts_.clear();
-    if (mapped_) ::munmap(const_cast<void*>(mapped_), mappedBytes_);
 }
 
 TTF_Font* FontLibrary::font(int pixelSize) {
-    if (file_.empty() || pixelSize <= 0) return nullptr;
+    if (bytes_.size == 0 || pixelSize <= 0) return nullptr;
     pixelSize = std::min(pixelSize, 400);
     auto it = fonts_.find(pixelSize);
     if (it != fonts_.end()) return it->second;
-    SDL_RWops* rw = mapped_ ? SDL_RWFromConstMem(mapped_, static_cast<int>(std::min<std::size_t>(mappedBytes_, INT32_MAX))) : nullptr;
-    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index_) : TTF_OpenFontIndex(file_.c_str(), pixelSize, index_);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data.get(), static_cast<int>(bytes_.size));
+    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index_) : nullptr;
     if (!f) log(std::string("text: cannot open font: ") + TTF_GetError());
     fonts_[pixelSize] = f;
     return f;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -38,13 +39,14 @@ protected:
 
     // Runs the demonstration program headless with `args`; `script` is its
     // standard input, or the file named by a `SCRIPTFILE` word in `args`.
-    Outcome run(const std::string& args, const std::string& script) {
+    // `shell` goes before the program on its command line (a limit to set first).
+    Outcome run(const std::string& args, const std::string& script, const std::string& shell = "") {
         std::ofstream(dir_ / "script.txt") << script;
         std::string a = args;
         const std::string token = "SCRIPTFILE";
         if (auto at = a.find(token); at != std::string::npos) a.replace(at, token.size(), (dir_ / "script.txt").string());
         if (auto at = a.find("FOLDER"); at != std::string::npos) a.replace(at, 6, dir_.string());
-        const std::string cmd = std::string("'") + ENGINE_DEMO + "' --headless --store '" + (dir_ / "store").string() +
+        const std::string cmd = shell + "'" + ENGINE_DEMO + "' --headless --store '" + (dir_ / "store").string() +
                                 "' " + a + " < '" + (dir_ / "script.txt").string() + "' > /dev/null 2> '" +
                                 (dir_ / "err.txt").string() + "'";
         const int raw = std::system(cmd.c_str());
@@ -188,6 +190,123 @@ TEST_F(DriverInputTest, TheGoodFormsStillRun) {
         SCOPED_TRACE(args);
         const Outcome r = run(args, script);
         EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// The width in a PNG file's header, or 0 where the file is no PNG.
+unsigned pngWidth(const fs::path& file) {
+    const std::string png = readAll(file);
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(png[i])); };
+    return byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19);
+}
+
+// A screenshot that cannot be written whole fails its line and leaves no cut
+// picture: an earlier one stays as it was.
+TEST_F(DriverInputTest, AScreenshotIsWrittenWholeOrNotAtAll) {
+    const fs::path shots = dir_ / "shots";
+    fs::create_directories(shots);
+    std::ofstream(shots / "earlier.png") << "earlier";
+    std::ofstream(shots / "real.png") << "earlier";
+    fs::create_symlink("/dev/full", shots / "full.png");
+    fs::create_symlink("real.png", shots / "link.png");
+    const auto before = filesIn(shots);
+    struct Case {
+        std::string file, shell;
+        int status;
+        std::string named;
+    };
+    const Case cases[] = {
+        // The disk is full: the file is a link to a device that has no room.
+        {"full.png", "", 1, "cannot write " + (shots / "full.png").string() + ": No space left on device"},
+        // The file may grow no larger than 2 KiB: the write stops half way.
+        {"earlier.png", "trap '' XFSZ; ulimit -f 4; exec ", 1, "File too large"},
+        {"none/shot.png", "", 1, "No such file or directory"},
+        {"", "", 1, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string target = (shots / c.file).string();
+        const Outcome r = run("", "wait 100\nscreenshot \"" + target + "\"\nexpect scene demo\n", c.shell);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find("stdin:2: screenshot"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(filesIn(shots), before) << "no part of the picture is left beside it";
+        EXPECT_TRUE(readAll(shots / "earlier.png") == "earlier") << "the earlier picture stays whole";
+        EXPECT_EQ(fs::read_symlink(shots / "full.png"), "/dev/full");
+    }
+    // Written whole, it replaces the earlier file; through a link, the file it leads to.
+    for (const char* file : {"earlier.png", "link.png", "new.png"}) {
+        SCOPED_TRACE(file);
+        const Outcome r = run("", "wait 100\nscreenshot " + (shots / file).string() + "\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(pngWidth(shots / file), 960u);
+    }
+    EXPECT_TRUE(fs::is_symlink(shots / "link.png"));
+    EXPECT_EQ(pngWidth(shots / "real.png"), 960u);
+    auto after = before;
+    after.insert("new.png");
+    EXPECT_EQ(filesIn(shots), after);
+}
+
+// Some editors save a script with a byte-order mark before its first line.
+TEST_F(DriverInputTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string args, script;
+        int status;
+        std::string named;  // in the error line, when it fails
+    };
+    const Case cases[] = {
+        {"", mark + "expect scene demo\n", 0, ""},
+        {"--script -", mark + "expect scene demo\n", 0, ""},
+        {"--script SCRIPTFILE", mark + "expect scene demo\ntap 240 140\nexpect state taps 1\n", 0, ""},
+        {"--script SCRIPTFILE", mark + "#args --seed 3\nexpect scene demo\n", 0, ""},
+        {"", mark, 0, ""},
+        {"", mark + "\n" + mark + "\n", 1, "stdin:2: "},
+        {"", mark + "\r\nexpect scene demo\r\n", 0, ""},
+        // Only the very start of the script: elsewhere the mark is named, not hidden.
+        {"", "expect scene demo\n" + mark + "expect scene demo\n", 1, "stdin:2: "},
+        {"", "expect scene demo\n" + mark + "wait 1\n", 1, "unknown command <U+FEFF>wait"},
+        {"", " " + mark + "wait 1\n", 1, "unknown command <U+FEFF>wait"},
+        {"", mark + mark + "wait 1\n", 1, "stdin:1: "},
+        {"", mark + "expect scene elsewhere\n", 1, "stdin:1: expect scene elsewhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args + " | " + c.script);
+        const Outcome r = run(c.args, c.script);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.named.empty()) {
+            EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        }
+    }
+}
+
+// The tests' script runner takes a header where the driver, reading the same
+// line, sees a comment: after a byte-order mark, and nowhere inside a line.
+TEST_F(DriverInputTest, TheScriptRunnerFindsTheHeadersTheDriverSkips) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::pair<std::string, unsigned> cases[] = {
+        {"#args --window 320x200\nscreenshot shot.png\n", 320},
+        {mark + "#args --window 320x200\nscreenshot shot.png\n", 320},
+        {"# \xC2\xAB#args --window 320x200\xC2\xBB would make it small\nscreenshot shot.png\n", 960},
+    };
+    for (const auto& [script, width] : cases) {
+        SCOPED_TRACE(script);
+        std::ofstream(dir_ / "headers.script") << script;
+        const fs::path work = dir_ / "work";
+        const std::string cmd = std::string("'") + CMAKE_PROGRAM + "' -DTALVEX='" + ENGINE_DEMO + "' -DSCRIPT='" +
+                                (dir_ / "headers.script").string() + "' -DWORK='" + work.string() + "' -P '" +
+                                RUN_SCRIPT + "' > /dev/null 2> '" + (dir_ / "err.txt").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readAll(dir_ / "err.txt");
+        EXPECT_EQ(pngWidth(work / "shot.png"), width);
     }
 }
 

@@ -1,6 +1,12 @@
 // Text layout: a single short word stays whole; sentences still wrap; a box may set its own line spacing.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 
 #include "../../engine/src/render_internal.h"
 #include "engine/display.h"
@@ -99,4 +105,74 @@ TEST(ShownObjects, ListWhatIsDrawnBottomToTopWithTheLettersOfEachText) {
     EXPECT_EQ(shown[2].object, line);
     EXPECT_NEAR((shown[2].area.x0 + shown[2].area.x1) / 2, 240, 0.5f);
     EXPECT_GT(shown[2].area.y0, 290);
+}
+
+namespace {
+
+int widthOf(TTF_Font* f, const char* text) {
+    int w = 0, h = 0;
+    return f && TTF_SizeUTF8(f, text, &w, &h) == 0 ? w : -1;
+}
+
+bool draws(TTF_Font* f, const char* text) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text, SDL_Color{255, 255, 255, 255});
+    const bool drawn = s && s->w > 0 && s->h > 0;
+    SDL_FreeSurface(s);
+    return drawn;
+}
+
+}  // namespace
+
+// The font file is read once as the game starts: one copied over, cut short or
+// deleted while the game runs takes nothing from the texts, and crashes nothing.
+TEST(FontFile, AFontFileChangedUnderTheGameChangesNoText) {
+    namespace fs = std::filesystem;
+    FontLibrary& system = FontLibrary::instance();
+    if (!system.available()) GTEST_SKIP() << "no system font";
+    const fs::path dir = fs::temp_directory_path() / ("fontfile-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path copy = dir / "font";
+    fs::copy_file(system.file(), copy);
+    FontLibrary lib(copy.string(), system.index());
+    TTF_Font* first = lib.font(24);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(widthOf(first, "Zurück"), widthOf(system.font(24), "Zurück"));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const char* text;  // letters not yet drawn at any size
+    };
+    const Change changes[] = {
+        {"cut short", [&] { fs::resize_file(copy, 4096); }, "ハンガーの扉が開かない。"},
+        {"rewritten", [&] { std::ofstream(copy, std::ios::trunc) << std::string(1 << 20, 'x'); }, "전원을 찾아야 한다"},
+        {"emptied", [&] { fs::resize_file(copy, 0); }, "まずは電源を探す必要がある"},
+        {"deleted", [&] { fs::remove(copy); }, "Überbrückung öffnen"},
+    };
+    int size = 30;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        TTF_Font* next = lib.font(++size);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(widthOf(next, c.text), widthOf(system.font(size), c.text));
+        EXPECT_TRUE(draws(next, c.text));
+        EXPECT_TRUE(draws(first, c.text));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(FontFile, AFileThatIsNoReadableFontGivesNoFont) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("fontfile-none-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "empty");
+    std::ofstream(dir / "garbage") << std::string(4096, 'x');
+    for (const fs::path& file : {dir / "none", dir / "empty", dir, dir / "garbage"}) {
+        SCOPED_TRACE(file.string());
+        FontLibrary lib(file.string(), 0);
+        EXPECT_EQ(lib.font(24), nullptr);
+    }
+    fs::remove_all(dir);
 }

@@ -25,7 +25,7 @@ namespace {
 
 // A store file is a few kilobytes; anything far larger is not one of ours, and
 // reading it whole could exhaust memory.
-constexpr off_t kMaxFileSize = 8 * 1024 * 1024;
+constexpr off_t kMaxFileSize = static_cast<off_t>(Store::kLargestFile);
 
 // Every problem is one console line, written with a single call so lines from
 // different sources never interleave.
@@ -516,6 +516,16 @@ bool Store::save() {
   if (keepOff_) return false;
   if (!changed_) return true;
   const std::string content = serialize(entries_);
+  // The next start would set a larger file aside as damaged and begin a new
+  // game: the last save it can read is worth more than this one.
+  if (content.size() > kLargestFile) {
+    if (!tooLargeSaid_)
+      consoleLine("could not save %s: it would take %zu bytes, more than the %zu a start reads; kept the last save",
+                  file_.c_str(), content.size(), kLargestFile);
+    tooLargeSaid_ = true;
+    return false;
+  }
+  tooLargeSaid_ = false;
 
   // The folder may have been removed since open, or failed to be created then.
   std::error_code ec;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <random>
@@ -989,6 +990,75 @@ TEST_F(StoreTest, AFolderIsHeldByOneLockAtATime) {
   EXPECT_TRUE(engine::FolderLock::take(root_ / "another", why)) << "other folders are free";
   first.reset();
   EXPECT_TRUE(engine::FolderLock::take(dir_, why)) << "let go, the folder is free again";
+}
+
+// The largest save the next start reads is written; one byte more is not, and
+// the last save the game can read stays on the disk.
+TEST_F(StoreTest, ASaveIsNeverLargerThanTheNextStartReads) {
+  Store sizing = open();
+  sizing.set("scene", 3);
+  sizing.set("note", std::string());
+  ASSERT_TRUE(sizing.save());
+  const std::size_t frame = static_cast<std::size_t>(fs::file_size(file())); // the file with an empty note
+  const struct {
+    std::size_t size;
+    bool written;
+  } cases[] = {{Store::kLargestFile, true}, {Store::kLargestFile + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    fs::remove_all(dir_);
+    Store store = open();
+    store.set("scene", 3);
+    ASSERT_TRUE(store.save());
+    const std::string before = readBytes(file());
+    store.set("note", std::string(c.size - frame, 'x'));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(store.save(), c.written);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    if (c.written) {
+      EXPECT_EQ(printed, "");
+      EXPECT_EQ(fs::file_size(file()), c.size);
+    } else {
+      EXPECT_EQ(lineCount(printed), 1u) << printed;
+      EXPECT_EQ(readBytes(file()), before) << "the last save is kept";
+      EXPECT_TRUE(temps().empty());
+    }
+    std::string opening;
+    const Store again = openQuiet(opening);
+    EXPECT_EQ(opening, "") << "the next start reads what was saved";
+    EXPECT_EQ(again.get("scene"), StoreValue::of(3.0));
+    EXPECT_FALSE(fs::exists(aside(1)));
+  }
+}
+
+// A save read just under the limit, with keys this game does not know, is not
+// written back over it when the game adds its own; it says so once, and saves
+// again once the game's keys fit.
+TEST_F(StoreTest, ASaveReadJustUnderTheLimitIsNotWrittenBackAboveIt) {
+  fs::create_directories(dir_);
+  const std::string unknown = "{\n\t\"later\": \"" + std::string(Store::kLargestFile - 20, 'x') + "\"\n}\n";
+  ASSERT_LE(unknown.size(), Store::kLargestFile);
+  writeBytes(file(), unknown);
+  std::string printed;
+  Store store = openQuiet(printed);
+  ASSERT_EQ(printed, "");
+  ASSERT_EQ(store.size(), 1u);
+  ::testing::internal::CaptureStderr();
+  store.set("scene", 12);
+  EXPECT_FALSE(store.save());
+  store.set("scene", 13);
+  EXPECT_FALSE(store.save());
+  printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_NE(printed.find("kept the last save"), std::string::npos) << printed;
+  EXPECT_EQ(readBytes(file()), unknown);
+  const Store next = openQuiet(printed);
+  EXPECT_EQ(printed, "") << "never set aside as damaged";
+  EXPECT_EQ(next.size(), 1u);
+
+  store.set("later", "small");
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(13.0));
 }
 
 TEST(StoreValueTest, KindsAndAccessors) {

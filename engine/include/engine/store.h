@@ -39,6 +39,10 @@ public:
   // Transparent comparator so lookups by string_view allocate nothing.
   using Entries = std::map<std::string, StoreValue, std::less<>>;
 
+  // The largest file open reads; anything larger is set aside as damaged, so
+  // save never writes one.
+  static constexpr std::size_t kLargestFile = 8 * 1024 * 1024;
+
   // Opens the store `name` (file "<name>.json") in folder `dir`, creating the
   // folder if needed. Never throws on file content: a file that was read and
   // is not a JSON object, or no regular file at all (a folder, a pipe), is
@@ -76,6 +80,8 @@ public:
   // nothing and returns true; the first save after open always writes.
   // A store that open left off its file writes nothing and returns false,
   // without a further line.
+  // A save larger than kLargestFile is not written (one line, however many
+  // such saves follow): the file on disk stays the last one the game can read.
   bool save();
 
   // Without syncs a save is still atomic (a killed process leaves the old or
@@ -104,6 +110,7 @@ private:
   bool changed_ = true; // since the last save that succeeded
   bool durable_ = true;
   bool keepOff_ = false; // the file on disk is one this run must not overwrite
+  bool tooLargeSaid_ = false; // since the last save that was not too large
 };
 
 // Holds a store folder for one running game, so that two games never save

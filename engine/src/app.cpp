@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app_internal.h"
@@ -651,7 +653,26 @@ void deliverTouch(Runtime& rt, TouchEvent t) {
 
 }  // namespace detail
 
+namespace {
+
+// Started with a standard stream closed, the next file opened takes its
+// number: the store's lock file would receive the console lines, and a second
+// game would quote them as the holder's process. /dev/null holds the place.
+void openStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened > fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
+}  // namespace
+
 int runApp(int argc, char** argv, const AppInfo& info, std::function<std::unique_ptr<Game>()> makeGame) {
+    openStandardStreams();
     int exitCode = 0;
     auto cl = detail::parseCommandLine(argc, argv, info, exitCode);
     if (!cl) return exitCode;

@@ -31,24 +31,35 @@ std::string readBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// How a game is started besides its folder.
+struct Start {
+    std::vector<std::string> under;  // a command the game runs under (to run as another user, say)
+    bool errorsClosed = false;       // standard error closed, as by 2>&-
+};
+
 // The headless game on `store`, its script read from standard input, which the
 // test holds open for as long as the game should run.
 class RunningGame {
 public:
-    RunningGame(const fs::path& store, const fs::path& errors) {
+    RunningGame(const fs::path& store, const fs::path& errors, const Start& how = {}) {
         int fds[2];
-        if (::pipe(fds) != 0) return;
+        // Kept from games started later, so that each game sees the end of its own script.
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> args{TALVEX_BINARY, "--headless", "--store", store.string()};
+        if (how.errorsClosed)
+            posix_spawn_file_actions_addclose(&actions, 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> args = how.under;
+        args.insert(args.end(), {TALVEX_BINARY, "--headless", "--store", store.string()});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, TALVEX_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[0]);
         script_ = fds[1];
@@ -152,6 +163,27 @@ TEST_F(OneGameTest, ASecondGameOnTheFolderOfARunningOneSaysSoAndEnds) {
     // Once it has ended, the folder is free again.
     const Ended third = runAlongside(store(), dir_ / "third.txt", "expect saved scene 44\n");
     EXPECT_EQ(third.status, 0) << third.err;
+}
+
+// Started with standard error closed, a game's console lines go nowhere, not
+// into its lock file: a second game names the first by its process number.
+TEST_F(OneGameTest, AGameStartedWithStandardErrorClosedIsStillNamedByItsProcess) {
+    // A damaged save gives the first game a console line to print.
+    std::ofstream(store() / "settings.json") << "{\"scene\": ";
+    Start closed;
+    closed.errorsClosed = true;
+    RunningGame first(store(), {}, closed);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.send("set scene 44\nevent suspend\n"));
+    ASSERT_TRUE(waitForSave(store(), 44));
+
+    const Ended second = runAlongside(store(), dir_ / "second.txt", "event suspend\n");
+    EXPECT_NE(second.status, 0);
+    EXPECT_NE(second.err.find("in use by another running game (process " + std::to_string(first.pid()) + ");"),
+              std::string::npos)
+        << second.err;
+    ASSERT_TRUE(first.send("event exit\n"));
+    EXPECT_EQ(first.finish(), 0);
 }
 
 TEST_F(OneGameTest, AKilledGameKeepsNoLaterGameOut) {

@@ -574,6 +574,69 @@ bool Store::save() {
   return true;
 }
 
+namespace {
+
+fs::path lockFile(const fs::path& dir) { return (dir.empty() ? fs::path(".") : dir) / ".lock"; }
+
+enum class Taking { Held, Busy, Unlockable };
+
+// Opens and locks the folder's lock file, never waiting: not on another
+// holder, nor on a pipe or device in the lock file's place. Held leaves the
+// descriptor in `fd`; Busy says who holds it in `problem`; Unlockable says
+// why not, or nothing where no save could be made there either.
+Taking lockFolder(const fs::path& dir, int& fd, std::string& problem) {
+  std::error_code ec;
+  if (!dir.empty()) fs::create_directories(dir, ec);
+  const fs::path file = lockFile(dir);
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  const int openErr = errno;
+  // A lock needs no write access: a lock file already there serves as it is.
+  if (fd < 0 && (openErr == EROFS || openErr == EACCES)) fd = ::open(file.c_str(), O_RDONLY | kFlags);
+  const std::string cannot = "cannot lock " + file.string() + ": ";
+  if (fd < 0) {
+    // On a read-only file system nothing can be saved to fight over.
+    if (openErr != EROFS) problem = cannot + errnoText(openErr);
+    return Taking::Unlockable;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    problem = cannot + "it is not a regular file (remove it so that the game can hold its folder)";
+    return Taking::Unlockable;
+  }
+  int err = 0;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    err = errno;
+    if (err != EINTR) break;
+    err = 0;
+  }
+  if (err == EWOULDBLOCK) {
+    char holder[32] = {};
+    const ssize_t got = ::pread(fd, holder, sizeof holder - 1, 0);
+    ::close(fd);
+    fd = -1;
+    problem = got > 0 ? " (process " + std::string(holder, static_cast<std::size_t>(got)) + ")" : "";
+    return Taking::Busy;
+  }
+  if (err != 0) {
+    ::close(fd);
+    fd = -1;
+    problem = cannot + errnoText(err);
+    return Taking::Unlockable;
+  }
+  // Who holds it, for the refusal a second game prints.
+  const std::string pid = std::to_string(::getpid());
+  // A lock file that cannot be written still locks.
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t wrote = ::pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  return Taking::Held;
+}
+
+} // namespace
+
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
@@ -587,46 +650,18 @@ FolderLock::~FolderLock() {
 }
 
 std::optional<FolderLock> FolderLock::take(const fs::path& dir, std::string& why) {
-  std::error_code ec;
-  if (!dir.empty()) fs::create_directories(dir, ec);
-  const fs::path file = (dir.empty() ? fs::path(".") : dir) / ".lock";
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  const int openErr = errno;
-  // A lock needs no write access: a lock file already there serves as it is.
-  if (fd < 0 && (openErr == EROFS || openErr == EACCES)) fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    // On a read-only file system nothing can be saved to fight over.
-    if (openErr != EROFS)
-      consoleLine("cannot lock %s: %s; a second game on it could save over this one", file.c_str(),
-                  errnoText(openErr).c_str());
-    return FolderLock(-1);
-  }
-  int err = 0;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    err = errno;
-    if (err != EINTR) break;
-    err = 0;
-  }
-  if (err == EWOULDBLOCK) {
-    char holder[32] = {};
-    const ssize_t got = ::pread(fd, holder, sizeof holder - 1, 0);
-    ::close(fd);
-    const std::string process = got > 0 ? " (process " + std::string(holder, static_cast<std::size_t>(got)) + ")" : "";
-    why = "the saved game in " + dir.string() + " is in use by another running game" + process +
+  int fd = -1;
+  std::string problem;
+  switch (lockFolder(dir, fd, problem)) {
+  case Taking::Held:
+    break;
+  case Taking::Busy:
+    why = "the saved game in " + dir.string() + " is in use by another running game" + problem +
           "; close that game first, or give this one a folder of its own with --store DIR";
     return std::nullopt;
-  }
-  if (err != 0) {
-    ::close(fd);
-    consoleLine("cannot lock %s: %s; a second game on it could save over this one", file.c_str(),
-                errnoText(err).c_str());
-    return FolderLock(-1);
-  }
-  // Who holds it, for the refusal a second game prints.
-  const std::string pid = std::to_string(::getpid());
-  // A lock file that cannot be written still locks.
-  if (::ftruncate(fd, 0) == 0) {
-    [[maybe_unused]] const ssize_t wrote = ::pwrite(fd, pid.data(), pid.size(), 0);
+  case Taking::Unlockable:
+    if (!problem.empty()) consoleLine("%s; a second game on it could save over this one", problem.c_str());
+    break;
   }
   return FolderLock(fd);
 }

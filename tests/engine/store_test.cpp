@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1059,6 +1060,66 @@ TEST_F(StoreTest, ASaveReadJustUnderTheLimitIsNotWrittenBackAboveIt) {
   store.set("later", "small");
   EXPECT_TRUE(store.save());
   EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(13.0));
+}
+
+// A lock file of another kind (a pipe that cannot be written, a pipe, a
+// folder) is never waited on: the lock holds nothing, with one line, and the
+// game plays on. Each case runs in a child, which may give up root so that a
+// read-only pipe is refused for writing as it is for a player.
+TEST_F(StoreTest, ALockFileThatIsNoRegularFileIsNeverWaitedOn) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* named; // in the line
+  } cases[] = {
+      {"a pipe no one may write", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0444), 0); },
+       "not a regular file"},
+      {"a pipe",
+       [](const fs::path& at) {
+         ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
+         fs::permissions(at, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+       },
+       "not a regular file"},
+      {"a folder", [](const fs::path& at) { fs::create_directories(at); }, "cannot lock"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_);
+    fs::create_directories(dir_);
+    fs::permissions(root_, fs::perms::all);
+    fs::permissions(dir_, fs::perms::all);
+    c.make(dir_ / ".lock");
+    const fs::path printedTo = root_ / "printed.txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int out = ::open(printedTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (out < 0 || ::dup2(out, 2) < 0) ::_exit(10);
+      ::close(out);
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(11);
+      std::string why;
+      const auto lock = engine::FolderLock::take(dir_, why);
+      ::_exit(!lock ? 12 : lock->held() ? 13 : 0);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+      ended = ::waitpid(child, &status, WNOHANG);
+      if (ended == 0) ::usleep(10000);
+    }
+    if (ended == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "still waiting on the lock file after five seconds";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 11) << "the child could not give up root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the lock holds nothing and the game plays on";
+    const std::string printed = readBytes(printedTo);
+    EXPECT_EQ(lineCount(printed), 1u) << printed;
+    EXPECT_NE(printed.find(c.named), std::string::npos) << printed;
+  }
 }
 
 TEST(StoreValueTest, KindsAndAccessors) {

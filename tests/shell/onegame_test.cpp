@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,21 @@ public:
         ::close(script_);
         script_ = -1;
         return wait();
+    }
+    // The same, or -2 where the game has not ended by `limit` (and is killed).
+    int finishWithin(std::chrono::milliseconds limit) {
+        ::close(script_);
+        script_ = -1;
+        for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill();
+        return -2;
     }
     void kill() {
         ::kill(pid_, SIGKILL);
@@ -184,6 +200,27 @@ TEST_F(OneGameTest, AGameStartedWithStandardErrorClosedIsStillNamedByItsProcess)
         << second.err;
     ASSERT_TRUE(first.send("event exit\n"));
     EXPECT_EQ(first.finish(), 0);
+}
+
+// A lock file that is a pipe no one may write never holds the game up: it
+// plays without a lock, after one line, and saves. Root may write any pipe,
+// so there the game runs as a user of no rights.
+TEST_F(OneGameTest, AGameWhoseLockFileIsAPipePlaysOnAndSaves) {
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(store(), fs::perms::all);
+    ASSERT_EQ(::mkfifo((store() / ".lock").c_str(), 0444), 0);
+    Start how;
+    if (::geteuid() == 0) how.under = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    RunningGame game(store(), dir_ / "game.txt", how);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.send("set scene 44\nevent suspend\n"));
+    EXPECT_EQ(game.finishWithin(std::chrono::seconds(20)), 0) << "the game waited on its lock file";
+    const std::string err = readBytes(dir_ / "game.txt");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(".lock: it is not a regular file"), std::string::npos) << err;
+    const auto saved = engine::Store::readFile(store() / "settings.json");
+    ASSERT_TRUE(saved.contains("scene"));
+    EXPECT_EQ(saved.at("scene"), engine::StoreValue::of(44.0));
 }
 
 TEST_F(OneGameTest, AKilledGameKeepsNoLaterGameOut) {

@@ -121,9 +121,10 @@ public:
   // Takes `dir` (creating it if needed) through a lock file in it, for the
   // life of the returned lock. Nullopt, with `why` saying so, when another
   // process holds the folder. Where the folder can hold no lock (a read-only
-  // file system, a file system without locks) the lock holds nothing and the
-  // game plays on; there is one console line unless nothing could be saved
-  // there anyway.
+  // file system, a file system without locks, a lock file that is no regular
+  // file, such as a pipe, which is never waited on) the lock holds nothing and
+  // the game plays on; there is one console line unless nothing could be
+  // saved there anyway.
   static std::optional<FolderLock> take(const std::filesystem::path& dir, std::string& why);
 
   FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

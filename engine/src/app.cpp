@@ -63,6 +63,7 @@ Store& openStore(std::string_view name) {
         // The syncs guard only against power loss; the headless driver replays
         // thousands of saves a second and a killed run still leaves a whole file.
         if (rt.opts.headless) it->second->setDurable(false);
+        if (rt.opts.folderLock) it->second->holdFolderWith(rt.opts.folderLock);
     }
     return *it->second;
 }
@@ -678,11 +679,13 @@ int runApp(int argc, char** argv, const AppInfo& info, std::function<std::unique
     if (!cl) return exitCode;
     // Held until the process ends: a second game on the same folder would save over this one's progress.
     std::string why;
-    const auto lock = FolderLock::take(cl->options.storeDir, why);
+    auto lock = FolderLock::take(cl->options.storeDir, why);
     if (!lock) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
+    // The stores take the folder again through it where it is removed while the game runs.
+    cl->options.folderLock = std::make_shared<FolderLock>(std::move(*lock));
     if (cl->options.headless) return detail::runHeadless(*cl, makeGame);
     return detail::runWindow(cl->options, cl->frames, info, makeGame);
 }

@@ -530,6 +530,13 @@ bool Store::save() {
   // The folder may have been removed since open, or failed to be created then.
   std::error_code ec;
   if (!dir_.empty()) fs::create_directories(dir_, ec);
+  // Made anew, the folder is free for any game: this one takes it again
+  // before it writes, or writes nothing more over another game's saves.
+  if (std::string why; folderLock_ && !folderLock_->renew(why)) {
+    keepOff_ = true;
+    consoleLine("could not save %s: %s; this run saves nothing more", file_.c_str(), why.c_str());
+    return false;
+  }
 
   int err = 0;
   const fs::path target = throughLinks(file_, err);
@@ -640,6 +647,7 @@ Taking lockFolder(const fs::path& dir, int& fd, std::string& problem) {
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
+    dir_ = std::move(other.dir_);
     fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
@@ -663,7 +671,32 @@ std::optional<FolderLock> FolderLock::take(const fs::path& dir, std::string& why
     if (!problem.empty()) consoleLine("%s; a second game on it could save over this one", problem.c_str());
     break;
   }
-  return FolderLock(fd);
+  return FolderLock(dir, fd);
+}
+
+bool FolderLock::renew(std::string& why) {
+  if (fd_ < 0) return true;
+  // The lock file we hold is still the folder's own: nothing happened to it.
+  struct stat mine {};
+  struct stat there {};
+  if (::fstat(fd_, &mine) == 0 && ::lstat(lockFile(dir_).c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+      mine.st_ino == there.st_ino)
+    return true;
+  int fd = -1;
+  std::string problem;
+  switch (lockFolder(dir_, fd, problem)) {
+  case Taking::Held:
+    ::close(fd_);
+    fd_ = fd;
+    return true;
+  case Taking::Busy:
+    why = "its folder was removed, and another running game" + problem + " holds it now";
+    return false;
+  case Taking::Unlockable:
+    why = "its folder was removed, and " + (problem.empty() ? "it cannot be locked again" : problem);
+    return false;
+  }
+  return false;
 }
 
 } // namespace engine

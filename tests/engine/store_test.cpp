@@ -1122,6 +1122,66 @@ TEST_F(StoreTest, ALockFileThatIsNoRegularFileIsNeverWaitedOn) {
   }
 }
 
+// The store's folder removed while the game runs: the save that makes it anew
+// takes its lock again, so a second game is refused and this game's progress
+// is what is on disk.
+TEST_F(StoreTest, TheSaveThatRemakesARemovedFolderTakesItsLockAgain) {
+  std::string why;
+  auto taken = engine::FolderLock::take(dir_, why);
+  ASSERT_TRUE(taken && taken->held());
+  const auto lock = std::make_shared<engine::FolderLock>(std::move(*taken));
+  Store store = open();
+  store.holdFolderWith(lock);
+  store.set("scene", 1);
+  ASSERT_TRUE(store.save());
+
+  fs::remove_all(dir_);
+  store.set("scene", 2);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(2.0));
+  EXPECT_FALSE(engine::FolderLock::take(dir_, why)) << "a second game is kept out";
+  EXPECT_NE(why.find("in use by another running game (process " + std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << why;
+
+  // Nothing removed: the lock is kept as it is, and saves go on.
+  store.set("scene", 3);
+  EXPECT_TRUE(store.save());
+  EXPECT_TRUE(lock->renew(why));
+}
+
+// Where another game took the removed folder first, this one saves nothing
+// more over it: one line, then silence.
+TEST_F(StoreTest, AFolderTakenByAnotherGameMeanwhileGetsNoSave) {
+  std::string why;
+  auto taken = engine::FolderLock::take(dir_, why);
+  ASSERT_TRUE(taken);
+  Store store = open();
+  store.holdFolderWith(std::make_shared<engine::FolderLock>(std::move(*taken)));
+  store.set("scene", 1);
+  ASSERT_TRUE(store.save());
+
+  fs::remove_all(dir_);
+  const auto other = engine::FolderLock::take(dir_, why);
+  ASSERT_TRUE(other && other->held());
+  Store theirs = open();
+  theirs.set("scene", 40);
+  ASSERT_TRUE(theirs.save());
+
+  ::testing::internal::CaptureStderr();
+  store.set("scene", 2);
+  EXPECT_FALSE(store.save());
+  store.set("scene", 3);
+  EXPECT_FALSE(store.save());
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_NE(printed.find("another running game"), std::string::npos) << printed;
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(40.0)) << "the other game's save stands";
+  EXPECT_EQ(store.get("scene"), StoreValue::of(3.0)) << "the game plays on in memory";
+}
+
 TEST(StoreValueTest, KindsAndAccessors) {
   EXPECT_TRUE(StoreValue{}.absent());
   const StoreValue number = StoreValue::of(2.5);

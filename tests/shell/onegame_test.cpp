@@ -181,6 +181,53 @@ TEST_F(OneGameTest, ASecondGameOnTheFolderOfARunningOneSaysSoAndEnds) {
     EXPECT_EQ(third.status, 0) << third.err;
 }
 
+// The folder removed under a running game: the save that makes it anew takes
+// it again, so a second game started afterwards is refused and the first
+// game's progress is what is on disk.
+TEST_F(OneGameTest, AGameWhoseFolderIsRemovedTakesItAgainWhenItSaves) {
+    RunningGame first(store(), dir_ / "first.txt");
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.send("set scene 44\nevent suspend\n"));
+    ASSERT_TRUE(waitForSave(store(), 44));
+    fs::remove_all(store());
+    ASSERT_TRUE(first.send("set scene 45\nevent suspend\n"));
+    ASSERT_TRUE(waitForSave(store(), 45));
+
+    const Ended second = runAlongside(store(), dir_ / "second.txt", "event suspend\n");
+    EXPECT_NE(second.status, 0);
+    EXPECT_NE(second.err.find("(process " + std::to_string(first.pid()) + ")"), std::string::npos) << second.err;
+
+    ASSERT_TRUE(first.send("set scene 46\nevent exit\n"));
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(readBytes(dir_ / "first.txt"), "");
+    const auto saved = engine::Store::readFile(store() / "settings.json");
+    ASSERT_TRUE(saved.contains("scene"));
+    EXPECT_EQ(saved.at("scene"), engine::StoreValue::of(46.0));
+}
+
+// Where a second game took the removed folder before the first saved again,
+// the first writes nothing over the second's save: one line, and it plays on.
+TEST_F(OneGameTest, AGameWhoseRemovedFolderAnotherTookSavesNothingMore) {
+    RunningGame first(store(), dir_ / "first.txt");
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.send("set scene 44\nevent suspend\n"));
+    ASSERT_TRUE(waitForSave(store(), 44));
+    fs::remove_all(store());
+    RunningGame second(store(), dir_ / "second.txt");
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(waitForSave(store(), 0));
+    const std::string secondSave = readBytes(store() / "settings.json");
+
+    ASSERT_TRUE(first.send("set scene 45\nevent suspend\nset scene 46\nevent exit\n"));
+    EXPECT_EQ(first.finish(), 0);
+    const std::string err = readBytes(dir_ / "first.txt");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("another running game (process " + std::to_string(second.pid()) + ")"), std::string::npos) << err;
+    EXPECT_TRUE(readBytes(store() / "settings.json") == secondSave) << "the second game's save stands";
+    ASSERT_TRUE(second.send("event exit\n"));
+    EXPECT_EQ(second.finish(), 0);
+}
+
 // Started with standard error closed, a game's console lines go nowhere, not
 // into its lock file: a second game names the first by its process number.
 TEST_F(OneGameTest, AGameStartedWithStandardErrorClosedIsStillNamedByItsProcess) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include <variant>
 
 namespace engine {
+
+class FolderLock;
 
 // One value of the store: absent, a number or a UTF-8 string.
 struct StoreValue {
@@ -84,6 +87,12 @@ public:
   // such saves follow): the file on disk stays the last one the game can read.
   bool save();
 
+  // Saves only while `lock` holds the store's folder. Where the folder was
+  // removed since, the save that makes it again takes the lock again first;
+  // where that fails (another game holds the folder now), nothing is saved,
+  // then or later in this run, after one line.
+  void holdFolderWith(std::shared_ptr<FolderLock> lock) { folderLock_ = std::move(lock); }
+
   // Without syncs a save is still atomic (a killed process leaves the old or
   // the new file), but a power loss may lose it. On by default.
   void setDurable(bool durable) { durable_ = durable; }
@@ -111,6 +120,7 @@ private:
   bool durable_ = true;
   bool keepOff_ = false; // the file on disk is one this run must not overwrite
   bool tooLargeSaid_ = false; // since the last save that was not too large
+  std::shared_ptr<FolderLock> folderLock_;
 };
 
 // Holds a store folder for one running game, so that two games never save
@@ -127,7 +137,13 @@ public:
   // saved there anyway.
   static std::optional<FolderLock> take(const std::filesystem::path& dir, std::string& why);
 
-  FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  // True while this lock still holds its folder. Where the folder or its lock
+  // file was removed since, takes the folder again (making it anew); false,
+  // with `why` saying so, where that cannot be done. A lock that held nothing
+  // from the start stays so, and is true.
+  bool renew(std::string& why);
+
+  FolderLock(FolderLock&& other) noexcept : dir_(std::move(other.dir_)), fd_(std::exchange(other.fd_, -1)) {}
   FolderLock& operator=(FolderLock&& other) noexcept;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
@@ -136,7 +152,8 @@ public:
   bool held() const { return fd_ >= 0; }
 
 private:
-  explicit FolderLock(int fd) : fd_(fd) {}
+  FolderLock(std::filesystem::path dir, int fd) : dir_(std::move(dir)), fd_(fd) {}
+  std::filesystem::path dir_;
   int fd_ = -1;
 };
 

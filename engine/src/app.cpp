@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "app_internal.h"
@@ -62,6 +64,7 @@ Store& openStore(std::string_view name) {
         // The syncs guard only against power loss; the headless driver replays
         // thousands of saves a second and a killed run still leaves a whole file.
         if (rt.opts.headless) it->second->setDurable(false);
+        if (rt.opts.folderLock) it->second->holdFolderWith(rt.opts.folderLock);
     }
     return *it->second;
 }
@@ -86,7 +89,8 @@ const char* kHelp =
     "Usage: %s [options]\n"
     "  --headless            run without a window or audio device, on a virtual clock\n"
     "  --script FILE         (headless) commands to run; standard input when absent or -\n"
-    "  --store DIR           folder of the saved game (default: the per-user data folder)\n"
+    "  --store DIR           folder of the saved game, made if missing; a file or an empty\n"
+    "                        name is refused (default: the per-user data folder)\n"
     "  --assets DIR          folder holding images/ and sounds/\n"
     "  --seed N              seed of the random numbers (default 1)\n"
     "  --platform NAME       report this platform name to the game\n"
@@ -150,6 +154,19 @@ std::string userFolderProblem() {
 #endif
 }
 
+// What makes a folder named with --store unusable, or "": it must be a
+// folder, made here where it is missing. A folder that exists but cannot be
+// written is no reason to refuse: the game plays and says where saves fail.
+std::string storeFolderProblem(const std::filesystem::path& dir) {
+    if (dir.empty()) return "an empty name is no folder";
+    std::error_code made;
+    std::filesystem::create_directories(dir, made);
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return {};
+    if (std::filesystem::exists(dir, ec)) return "it is not a folder";
+    return "cannot make the folder: " + made.message();
+}
+
 }  // namespace
 
 std::optional<long long> wholeNumber(std::string_view text, long long lo, long long hi) {
@@ -170,6 +187,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo
     CommandLine cl;
     auto& o = cl.options;
     std::optional<std::string> platform, model, language;
+    std::optional<std::filesystem::path> store;
     std::optional<int> pixelHeight;
     auto refuse = [&](const std::string& line) -> std::optional<CommandLine> {
         std::fprintf(stderr, "%s (see --help)\n", line.c_str());
@@ -180,7 +198,7 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo
     using Reader = std::function<std::string(const std::string&)>;
     const std::pair<const char*, Reader> valued[] = {
         {"--script", [&](const std::string& v) { cl.script = v; return std::string(); }},
-        {"--store", [&](const std::string& v) { o.storeDir = v; return std::string(); }},
+        {"--store", [&](const std::string& v) { store = v; return std::string(); }},
         {"--assets", [&](const std::string& v) { o.assetsDir = v; return std::string(); }},
         {"--seed",
          [&](const std::string& v) {
@@ -240,7 +258,15 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo
         const std::string wrong = it->second(v);
         if (!wrong.empty()) return refuse(a + " " + v + ": the value must be " + wrong);
     }
-    if (o.storeDir.empty()) {
+    if (store) {
+        // An empty name (a failed "$(mktemp -d)", say) must not fall back on the per-user save, and
+        // a file can never hold one: either way the player's progress would be lost.
+        const std::string unusable = storeFolderProblem(*store);
+        if (!unusable.empty())
+            return refuse("--store \"" + store->string() + "\": " + unusable +
+                          "; name a folder for the saved game with --store DIR");
+        o.storeDir = *store;
+    } else {
         const std::string unusable = userFolderProblem();
         if (!unusable.empty())
             return refuse("no per-user folder for the saved game: " + unusable + "; name one with --store DIR");
@@ -635,17 +661,38 @@ void deliverTouch(Runtime& rt, TouchEvent t) {
 
 }  // namespace detail
 
+namespace {
+
+// Started with a standard stream closed, the next file opened takes its
+// number: the store's lock file would receive the console lines, and a second
+// game would quote them as the holder's process. /dev/null holds the place.
+void openStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened > fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
+}  // namespace
+
 int runApp(int argc, char** argv, const AppInfo& info, std::function<std::unique_ptr<Game>()> makeGame) {
+    openStandardStreams();
     int exitCode = 0;
     auto cl = detail::parseCommandLine(argc, argv, info, exitCode);
     if (!cl) return exitCode;
     // Held until the process ends: a second game on the same folder would save over this one's progress.
     std::string why;
-    const auto lock = FolderLock::take(cl->options.storeDir, why);
+    auto lock = FolderLock::take(cl->options.storeDir, why);
     if (!lock) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
+    // The stores take the folder again through it where it is removed while the game runs.
+    cl->options.folderLock = std::make_shared<FolderLock>(std::move(*lock));
     if (cl->options.headless) return detail::runHeadless(*cl, makeGame);
     return detail::runWindow(cl->options, cl->frames, info, makeGame);
 }

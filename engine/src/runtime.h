@@ -160,6 +160,8 @@ public:
         // No audio device and no decoding until releaseAudio: the window opens
         // them once its first frame is shown.
         bool holdAudio = false;
+        // The run's hold on storeDir, which every store saves under; none in tests.
+        std::shared_ptr<FolderLock> folderLock;
     };
 
     explicit Runtime(Options opts);

@@ -25,7 +25,7 @@ namespace {
 
 // A store file is a few kilobytes; anything far larger is not one of ours, and
 // reading it whole could exhaust memory.
-constexpr off_t kMaxFileSize = 8 * 1024 * 1024;
+constexpr off_t kMaxFileSize = static_cast<off_t>(Store::kLargestFile);
 
 // Every problem is one console line, written with a single call so lines from
 // different sources never interleave.
@@ -516,10 +516,27 @@ bool Store::save() {
   if (keepOff_) return false;
   if (!changed_) return true;
   const std::string content = serialize(entries_);
+  // The next start would set a larger file aside as damaged and begin a new
+  // game: the last save it can read is worth more than this one.
+  if (content.size() > kLargestFile) {
+    if (!tooLargeSaid_)
+      consoleLine("could not save %s: it would take %zu bytes, more than the %zu a start reads; kept the last save",
+                  file_.c_str(), content.size(), kLargestFile);
+    tooLargeSaid_ = true;
+    return false;
+  }
+  tooLargeSaid_ = false;
 
   // The folder may have been removed since open, or failed to be created then.
   std::error_code ec;
   if (!dir_.empty()) fs::create_directories(dir_, ec);
+  // Made anew, the folder is free for any game: this one takes it again
+  // before it writes, or writes nothing more over another game's saves.
+  if (std::string why; folderLock_ && !folderLock_->renew(why)) {
+    keepOff_ = true;
+    consoleLine("could not save %s: %s; this run saves nothing more", file_.c_str(), why.c_str());
+    return false;
+  }
 
   int err = 0;
   const fs::path target = throughLinks(file_, err);
@@ -564,32 +581,37 @@ bool Store::save() {
   return true;
 }
 
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
+namespace {
 
-FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
+fs::path lockFile(const fs::path& dir) { return (dir.empty() ? fs::path(".") : dir) / ".lock"; }
 
-std::optional<FolderLock> FolderLock::take(const fs::path& dir, std::string& why) {
+enum class Taking { Held, Busy, Unlockable };
+
+// Opens and locks the folder's lock file, never waiting: not on another
+// holder, nor on a pipe or device in the lock file's place. Held leaves the
+// descriptor in `fd`; Busy says who holds it in `problem`; Unlockable says
+// why not, or nothing where no save could be made there either.
+Taking lockFolder(const fs::path& dir, int& fd, std::string& problem) {
   std::error_code ec;
   if (!dir.empty()) fs::create_directories(dir, ec);
-  const fs::path file = (dir.empty() ? fs::path(".") : dir) / ".lock";
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const fs::path file = lockFile(dir);
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
   const int openErr = errno;
   // A lock needs no write access: a lock file already there serves as it is.
-  if (fd < 0 && (openErr == EROFS || openErr == EACCES)) fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && (openErr == EROFS || openErr == EACCES)) fd = ::open(file.c_str(), O_RDONLY | kFlags);
+  const std::string cannot = "cannot lock " + file.string() + ": ";
   if (fd < 0) {
     // On a read-only file system nothing can be saved to fight over.
-    if (openErr != EROFS)
-      consoleLine("cannot lock %s: %s; a second game on it could save over this one", file.c_str(),
-                  errnoText(openErr).c_str());
-    return FolderLock(-1);
+    if (openErr != EROFS) problem = cannot + errnoText(openErr);
+    return Taking::Unlockable;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    problem = cannot + "it is not a regular file (remove it so that the game can hold its folder)";
+    return Taking::Unlockable;
   }
   int err = 0;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -601,16 +623,15 @@ std::optional<FolderLock> FolderLock::take(const fs::path& dir, std::string& why
     char holder[32] = {};
     const ssize_t got = ::pread(fd, holder, sizeof holder - 1, 0);
     ::close(fd);
-    const std::string process = got > 0 ? " (process " + std::string(holder, static_cast<std::size_t>(got)) + ")" : "";
-    why = "the saved game in " + dir.string() + " is in use by another running game" + process +
-          "; close that game first, or give this one a folder of its own with --store DIR";
-    return std::nullopt;
+    fd = -1;
+    problem = got > 0 ? " (process " + std::string(holder, static_cast<std::size_t>(got)) + ")" : "";
+    return Taking::Busy;
   }
   if (err != 0) {
     ::close(fd);
-    consoleLine("cannot lock %s: %s; a second game on it could save over this one", file.c_str(),
-                errnoText(err).c_str());
-    return FolderLock(-1);
+    fd = -1;
+    problem = cannot + errnoText(err);
+    return Taking::Unlockable;
   }
   // Who holds it, for the refusal a second game prints.
   const std::string pid = std::to_string(::getpid());
@@ -618,7 +639,64 @@ std::optional<FolderLock> FolderLock::take(const fs::path& dir, std::string& why
   if (::ftruncate(fd, 0) == 0) {
     [[maybe_unused]] const ssize_t wrote = ::pwrite(fd, pid.data(), pid.size(), 0);
   }
-  return FolderLock(fd);
+  return Taking::Held;
+}
+
+} // namespace
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    dir_ = std::move(other.dir_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<FolderLock> FolderLock::take(const fs::path& dir, std::string& why) {
+  int fd = -1;
+  std::string problem;
+  switch (lockFolder(dir, fd, problem)) {
+  case Taking::Held:
+    break;
+  case Taking::Busy:
+    why = "the saved game in " + dir.string() + " is in use by another running game" + problem +
+          "; close that game first, or give this one a folder of its own with --store DIR";
+    return std::nullopt;
+  case Taking::Unlockable:
+    if (!problem.empty()) consoleLine("%s; a second game on it could save over this one", problem.c_str());
+    break;
+  }
+  return FolderLock(dir, fd);
+}
+
+bool FolderLock::renew(std::string& why) {
+  if (fd_ < 0) return true;
+  // The lock file we hold is still the folder's own: nothing happened to it.
+  struct stat mine {};
+  struct stat there {};
+  if (::fstat(fd_, &mine) == 0 && ::lstat(lockFile(dir_).c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+      mine.st_ino == there.st_ino)
+    return true;
+  int fd = -1;
+  std::string problem;
+  switch (lockFolder(dir_, fd, problem)) {
+  case Taking::Held:
+    ::close(fd_);
+    fd_ = fd;
+    return true;
+  case Taking::Busy:
+    why = "its folder was removed, and another running game" + problem + " holds it now";
+    return false;
+  case Taking::Unlockable:
+    why = "its folder was removed, and " + (problem.empty() ? "it cannot be locked again" : problem);
+    return false;
+  }
+  return false;
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -167,6 +168,50 @@ TEST_F(DriverInputTest, WithoutAPerUserFolderTheGameAsksForStore) {
                             "' --headless < /dev/null > /dev/null 2> /dev/null";
     const int raw = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+}
+
+// A --store that can hold no saved game is refused before the game starts:
+// an empty name (what "$(mktemp -d)" gives when it fails), a file, a device,
+// a folder that cannot be made. Nothing is saved anywhere, the per-user
+// folder included.
+TEST_F(DriverInputTest, AStoreThatCanHoldNoSaveIsRefusedAtStart) {
+    std::ofstream(dir_ / "file.txt") << "not a folder";
+    const fs::path home = dir_ / "home";
+    const std::string cases[] = {"", (dir_ / "file.txt").string(), "/dev/null", (dir_ / "file.txt" / "saves").string()};
+    for (const std::string& store : cases) {
+        SCOPED_TRACE("--store '" + store + "'");
+        fs::remove_all(home);
+        fs::create_directories(home);
+        const std::string cmd = "env -u XDG_DATA_HOME HOME='" + home.string() + "' '" + ENGINE_DEMO +
+                                "' --headless --store '" + store + "' < /dev/null > /dev/null 2> '" +
+                                (dir_ / "err.txt").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        const std::string err = readAll(dir_ / "err.txt");
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw << " " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("--store \"" + store + "\": ", 0), 0u) << err;
+        EXPECT_NE(err.find("with --store DIR"), std::string::npos) << err;
+        EXPECT_TRUE(fs::is_empty(home)) << "nothing is saved in the per-user folder";
+        EXPECT_EQ(readAll(dir_ / "file.txt"), "not a folder");
+    }
+}
+
+// A folder that is not there yet is made, and one that exists but cannot be
+// written is played on (its saves fail, each with its line).
+TEST_F(DriverInputTest, AStoreFolderIsMadeWhereMissingAndPlayedWhereReadOnly) {
+    const fs::path fresh = dir_ / "new" / "deeper";
+    const fs::path readOnly = dir_ / "read-only";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    for (const fs::path& store : {fresh, readOnly}) {
+        SCOPED_TRACE(store);
+        const std::string cmd = std::string("'") + ENGINE_DEMO + "' --headless --store '" + store.string() +
+                                "' < /dev/null > /dev/null 2> '" + (dir_ / "err.txt").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw << " " << readAll(dir_ / "err.txt");
+        EXPECT_TRUE(fs::is_directory(store));
+    }
+    fs::permissions(readOnly, fs::perms::owner_all);
 }
 
 TEST_F(DriverInputTest, TheGoodFormsStillRun) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <random>
@@ -18,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -989,6 +991,195 @@ TEST_F(StoreTest, AFolderIsHeldByOneLockAtATime) {
   EXPECT_TRUE(engine::FolderLock::take(root_ / "another", why)) << "other folders are free";
   first.reset();
   EXPECT_TRUE(engine::FolderLock::take(dir_, why)) << "let go, the folder is free again";
+}
+
+// The largest save the next start reads is written; one byte more is not, and
+// the last save the game can read stays on the disk.
+TEST_F(StoreTest, ASaveIsNeverLargerThanTheNextStartReads) {
+  Store sizing = open();
+  sizing.set("scene", 3);
+  sizing.set("note", std::string());
+  ASSERT_TRUE(sizing.save());
+  const std::size_t frame = static_cast<std::size_t>(fs::file_size(file())); // the file with an empty note
+  const struct {
+    std::size_t size;
+    bool written;
+  } cases[] = {{Store::kLargestFile, true}, {Store::kLargestFile + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    fs::remove_all(dir_);
+    Store store = open();
+    store.set("scene", 3);
+    ASSERT_TRUE(store.save());
+    const std::string before = readBytes(file());
+    store.set("note", std::string(c.size - frame, 'x'));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(store.save(), c.written);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    if (c.written) {
+      EXPECT_EQ(printed, "");
+      EXPECT_EQ(fs::file_size(file()), c.size);
+    } else {
+      EXPECT_EQ(lineCount(printed), 1u) << printed;
+      EXPECT_EQ(readBytes(file()), before) << "the last save is kept";
+      EXPECT_TRUE(temps().empty());
+    }
+    std::string opening;
+    const Store again = openQuiet(opening);
+    EXPECT_EQ(opening, "") << "the next start reads what was saved";
+    EXPECT_EQ(again.get("scene"), StoreValue::of(3.0));
+    EXPECT_FALSE(fs::exists(aside(1)));
+  }
+}
+
+// A save read just under the limit, with keys this game does not know, is not
+// written back over it when the game adds its own; it says so once, and saves
+// again once the game's keys fit.
+TEST_F(StoreTest, ASaveReadJustUnderTheLimitIsNotWrittenBackAboveIt) {
+  fs::create_directories(dir_);
+  const std::string unknown = "{\n\t\"later\": \"" + std::string(Store::kLargestFile - 20, 'x') + "\"\n}\n";
+  ASSERT_LE(unknown.size(), Store::kLargestFile);
+  writeBytes(file(), unknown);
+  std::string printed;
+  Store store = openQuiet(printed);
+  ASSERT_EQ(printed, "");
+  ASSERT_EQ(store.size(), 1u);
+  ::testing::internal::CaptureStderr();
+  store.set("scene", 12);
+  EXPECT_FALSE(store.save());
+  store.set("scene", 13);
+  EXPECT_FALSE(store.save());
+  printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_NE(printed.find("kept the last save"), std::string::npos) << printed;
+  EXPECT_EQ(readBytes(file()), unknown);
+  const Store next = openQuiet(printed);
+  EXPECT_EQ(printed, "") << "never set aside as damaged";
+  EXPECT_EQ(next.size(), 1u);
+
+  store.set("later", "small");
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(13.0));
+}
+
+// A lock file of another kind (a pipe that cannot be written, a pipe, a
+// folder) is never waited on: the lock holds nothing, with one line, and the
+// game plays on. Each case runs in a child, which may give up root so that a
+// read-only pipe is refused for writing as it is for a player.
+TEST_F(StoreTest, ALockFileThatIsNoRegularFileIsNeverWaitedOn) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* named; // in the line
+  } cases[] = {
+      {"a pipe no one may write", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0444), 0); },
+       "not a regular file"},
+      {"a pipe",
+       [](const fs::path& at) {
+         ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
+         fs::permissions(at, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+       },
+       "not a regular file"},
+      {"a folder", [](const fs::path& at) { fs::create_directories(at); }, "cannot lock"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_);
+    fs::create_directories(dir_);
+    fs::permissions(root_, fs::perms::all);
+    fs::permissions(dir_, fs::perms::all);
+    c.make(dir_ / ".lock");
+    const fs::path printedTo = root_ / "printed.txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int out = ::open(printedTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (out < 0 || ::dup2(out, 2) < 0) ::_exit(10);
+      ::close(out);
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(11);
+      std::string why;
+      const auto lock = engine::FolderLock::take(dir_, why);
+      ::_exit(!lock ? 12 : lock->held() ? 13 : 0);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+      ended = ::waitpid(child, &status, WNOHANG);
+      if (ended == 0) ::usleep(10000);
+    }
+    if (ended == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "still waiting on the lock file after five seconds";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 11) << "the child could not give up root";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the lock holds nothing and the game plays on";
+    const std::string printed = readBytes(printedTo);
+    EXPECT_EQ(lineCount(printed), 1u) << printed;
+    EXPECT_NE(printed.find(c.named), std::string::npos) << printed;
+  }
+}
+
+// The store's folder removed while the game runs: the save that makes it anew
+// takes its lock again, so a second game is refused and this game's progress
+// is what is on disk.
+TEST_F(StoreTest, TheSaveThatRemakesARemovedFolderTakesItsLockAgain) {
+  std::string why;
+  auto taken = engine::FolderLock::take(dir_, why);
+  ASSERT_TRUE(taken && taken->held());
+  const auto lock = std::make_shared<engine::FolderLock>(std::move(*taken));
+  Store store = open();
+  store.holdFolderWith(lock);
+  store.set("scene", 1);
+  ASSERT_TRUE(store.save());
+
+  fs::remove_all(dir_);
+  store.set("scene", 2);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(2.0));
+  EXPECT_FALSE(engine::FolderLock::take(dir_, why)) << "a second game is kept out";
+  EXPECT_NE(why.find("in use by another running game (process " + std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << why;
+
+  // Nothing removed: the lock is kept as it is, and saves go on.
+  store.set("scene", 3);
+  EXPECT_TRUE(store.save());
+  EXPECT_TRUE(lock->renew(why));
+}
+
+// Where another game took the removed folder first, this one saves nothing
+// more over it: one line, then silence.
+TEST_F(StoreTest, AFolderTakenByAnotherGameMeanwhileGetsNoSave) {
+  std::string why;
+  auto taken = engine::FolderLock::take(dir_, why);
+  ASSERT_TRUE(taken);
+  Store store = open();
+  store.holdFolderWith(std::make_shared<engine::FolderLock>(std::move(*taken)));
+  store.set("scene", 1);
+  ASSERT_TRUE(store.save());
+
+  fs::remove_all(dir_);
+  const auto other = engine::FolderLock::take(dir_, why);
+  ASSERT_TRUE(other && other->held());
+  Store theirs = open();
+  theirs.set("scene", 40);
+  ASSERT_TRUE(theirs.save());
+
+  ::testing::internal::CaptureStderr();
+  store.set("scene", 2);
+  EXPECT_FALSE(store.save());
+  store.set("scene", 3);
+  EXPECT_FALSE(store.save());
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(printed), 1u) << printed;
+  EXPECT_NE(printed.find("another running game"), std::string::npos) << printed;
+  EXPECT_EQ(Store::readFile(file()).at("scene"), StoreValue::of(40.0)) << "the other game's save stands";
+  EXPECT_EQ(store.get("scene"), StoreValue::of(3.0)) << "the game plays on in memory";
 }
 
 TEST(StoreValueTest, KindsAndAccessors) {

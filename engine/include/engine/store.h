@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include <variant>
 
 namespace engine {
+
+class FolderLock;
 
 // One value of the store: absent, a number or a UTF-8 string.
 struct StoreValue {
@@ -38,6 +41,10 @@ class Store {
 public:
   // Transparent comparator so lookups by string_view allocate nothing.
   using Entries = std::map<std::string, StoreValue, std::less<>>;
+
+  // The largest file open reads; anything larger is set aside as damaged, so
+  // save never writes one.
+  static constexpr std::size_t kLargestFile = 8 * 1024 * 1024;
 
   // Opens the store `name` (file "<name>.json") in folder `dir`, creating the
   // folder if needed. Never throws on file content: a file that was read and
@@ -76,7 +83,15 @@ public:
   // nothing and returns true; the first save after open always writes.
   // A store that open left off its file writes nothing and returns false,
   // without a further line.
+  // A save larger than kLargestFile is not written (one line, however many
+  // such saves follow): the file on disk stays the last one the game can read.
   bool save();
+
+  // Saves only while `lock` holds the store's folder. Where the folder was
+  // removed since, the save that makes it again takes the lock again first;
+  // where that fails (another game holds the folder now), nothing is saved,
+  // then or later in this run, after one line.
+  void holdFolderWith(std::shared_ptr<FolderLock> lock) { folderLock_ = std::move(lock); }
 
   // Without syncs a save is still atomic (a killed process leaves the old or
   // the new file), but a power loss may lose it. On by default.
@@ -104,6 +119,8 @@ private:
   bool changed_ = true; // since the last save that succeeded
   bool durable_ = true;
   bool keepOff_ = false; // the file on disk is one this run must not overwrite
+  bool tooLargeSaid_ = false; // since the last save that was not too large
+  std::shared_ptr<FolderLock> folderLock_;
 };
 
 // Holds a store folder for one running game, so that two games never save
@@ -114,12 +131,19 @@ public:
   // Takes `dir` (creating it if needed) through a lock file in it, for the
   // life of the returned lock. Nullopt, with `why` saying so, when another
   // process holds the folder. Where the folder can hold no lock (a read-only
-  // file system, a file system without locks) the lock holds nothing and the
-  // game plays on; there is one console line unless nothing could be saved
-  // there anyway.
+  // file system, a file system without locks, a lock file that is no regular
+  // file, such as a pipe, which is never waited on) the lock holds nothing and
+  // the game plays on; there is one console line unless nothing could be
+  // saved there anyway.
   static std::optional<FolderLock> take(const std::filesystem::path& dir, std::string& why);
 
-  FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  // True while this lock still holds its folder. Where the folder or its lock
+  // file was removed since, takes the folder again (making it anew); false,
+  // with `why` saying so, where that cannot be done. A lock that held nothing
+  // from the start stays so, and is true.
+  bool renew(std::string& why);
+
+  FolderLock(FolderLock&& other) noexcept : dir_(std::move(other.dir_)), fd_(std::exchange(other.fd_, -1)) {}
   FolderLock& operator=(FolderLock&& other) noexcept;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
@@ -128,7 +152,8 @@ public:
   bool held() const { return fd_ >= 0; }
 
 private:
-  explicit FolderLock(int fd) : fd_(fd) {}
+  FolderLock(std::filesystem::path dir, int fd) : dir_(std::move(dir)), fd_(fd) {}
+  std::filesystem::path dir_;
   int fd_ = -1;
 };
 

@@ -383,12 +383,15 @@ public:
         return t->ready() ? t : nullptr;
     }
 
-    // The pixels `w` x `h` points of this output take when drawn through
-    // `world`: as many as a picture needs to look sharp there.
+    // The pixels a picture of `w` x `h` points needs to look sharp on this
+    // output drawn through `world`, and never fewer than unscaled: one that
+    // pops in from nothing is not decoded again at every size it passes.
     PictureLimit drawnPixels(float w, float h, const Affine& world) const {
         const auto pixels = [&](float points, float scale) {
-            const float px = std::fabs(points) * scale * vp_.scale;
-            return static_cast<int>(std::clamp(std::ceil(px - 1e-3f), 1.0f, static_cast<float>(kMaxPictureSide)));
+            const float px = std::fabs(points) * std::max(scale, 1.0f) * vp_.scale;
+            if (!(px > 1)) return 1;  // nothing, or not a number
+            if (!(px < static_cast<float>(kMaxPictureSide))) return kMaxPictureSide;
+            return static_cast<int>(std::ceil(px - 1e-3f));
         };
         return {pixels(w, world.scaleX()), pixels(h, world.scaleY())};
     }

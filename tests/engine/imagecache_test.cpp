@@ -294,6 +294,22 @@ TEST_P(ImageCacheOn, AGrowingPictureIsDecodedAgainOnlyAFewTimes) {
     EXPECT_GE(detail::rendererArtBytes(), 480u * 320u * 4u);
     EXPECT_LE(detail::rendererArtBytes(), 960u * 640u * 4u);
     EXPECT_PRED2(art::looksLike, screen.at(10, 10), (art::Rgba{200, 120, 40}));
+
+    // One popping in from nothing is decoded at its own size at once, and not again as it grows.
+    folder.flat("images/popup.png", 4096, 4096, {0, 90, 200});
+    Object popup = newImage({}, "images/popup.png", 100, 60);
+    popup.setPosition(240, 160);
+    popup.setScale(0, 0);
+    screen.draw();
+    const long long popped = detail::picturesDecoded();
+    transitionTo(popup, Prop::XScale, 1, 300);
+    transitionTo(popup, Prop::YScale, 1, 300);
+    for (int i = 0; i < 20; ++i) {
+        eng.frames(1);
+        screen.draw();
+    }
+    EXPECT_EQ(detail::picturesDecoded(), popped);
+    EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{0, 90, 200}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawers, ImageCacheOn,

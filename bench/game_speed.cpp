@@ -2,9 +2,11 @@
 // with its store on disk, start-up to the first drawn frame (headless and in
 // a window), the title screen's idle cost in a window against a raw-SDL
 // program, and memory with an art pack of the sizes the game shows (written
-// at start, removed at the end). Exits 1 when a goal is missed.
+// at start, removed at the end), and memory of the title with art of the
+// largest size a picture may have, and in the largest window taken. Exits 1
+// when a goal is missed.
 //   game_speed                     everything
-//   game_speed play idle ...       only those (startup memory play idle)
+//   game_speed play idle ...       only those (startup memory largeart play idle)
 // Without a display it starts Xvfb (Debian's package "xvfb") for the window
 // figures; without Xvfb they are left out.
 
@@ -14,6 +16,7 @@
 #include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "app_internal.h"
+#include "compositor.h"
 #include "engine/scene.h"
 #include "engine/testing.h"
 #include "shell/talvexgame.h"
@@ -432,20 +436,211 @@ void memory() {
     note("  peak resident set of the whole run", fmt("%.1f MiB", statusKiB("VmHWM") / 1024.0));
 }
 
+// ------------------------------------------------------------------ large art
+
+// Every picture of the title at the largest size art may have: 4096 x 4096
+// pixels of one colour, a few kB as a file, 64 MiB decoded.
+constexpr int kLargestArt = 4096;
+constexpr Uint8 kLargeArtColour[3] = {200, 80, 40};
+constexpr const char* kLargestWindow = "5120x5120";  // the most --window takes
+
+// The art files the title shows (with the inventory's chrome), 136 when written.
+std::vector<std::string> titleArt() {
+    bench::TempFolder store("talvex-bench-titleart", "/var/tmp");
+    engine::testing::ScriptPlayer player(engine::testing::Options{store.path(), {}, 1}, makeGame);
+    std::string why;
+    std::map<std::string, std::pair<float, float>> sizes;
+    std::set<std::string> masks;
+    if (player.run("goto title", why) && player.run("wait 1000", why))
+        collectShown(*engine::detail::Runtime::get().stage, sizes, masks);
+    std::vector<std::string> files;
+    for (const auto& [file, size] : sizes) files.push_back(file);
+    return files;
+}
+
+bool writeLargeArt(const fs::path& dir, const std::vector<std::string>& files) {
+    if (files.empty()) return false;
+    bench::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, kLargestArt, kLargestArt, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return false;
+    SDL_FillRect(s.get(), nullptr, SDL_MapRGB(s->format, kLargeArtColour[0], kLargeArtColour[1], kLargeArtColour[2]));
+    const fs::path first = dir / files.front();
+    fs::create_directories(first.parent_path());
+    if (IMG_SavePNG(s.get(), first.string().c_str()) != 0) return false;
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        fs::create_directories((dir / files[i]).parent_path());
+        fs::copy_file(first, dir / files[i], fs::copy_options::overwrite_existing);
+    }
+    return true;
+}
+
+bool showsLargeArt(const Uint8 (&rgb)[3]) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(rgb[i] - kLargeArtColour[i]) > 3) return false;
+    return true;
+}
+
+// A program run to its end: its exit status (or -1) and its peak resident set.
+struct Measured {
+    int status = -1;
+    long peakKiB = 0;
+};
+
+// The child behind runMeasured: runs the program, and writes its status and
+// peak to `report`. A program started straight from this process would count
+// this one's peak as its own (the kernel keeps the larger of the two memories
+// a start replaces), so it is started from a small process of its own.
+int measureChild(const std::string& report, std::vector<std::string> args) {
+    const pid_t pid = spawn(args);
+    int status = 0;
+    rusage usage{};
+    Measured m;
+    if (pid >= 0 && wait4(pid, &status, 0, &usage) == pid) {
+        m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m.peakKiB = usage.ru_maxrss;
+    }
+    std::ofstream(report) << m.status << " " << m.peakKiB << "\n";
+    return 0;
+}
+
+Measured runMeasured(const fs::path& report, const std::vector<std::string>& args) {
+    std::vector<std::string> all{sibling("game_speed"), "--peak", report.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    Measured m;
+    if (timeRun(all) < 0) return m;
+    std::ifstream(report) >> m.status >> m.peakKiB;
+    return m;
+}
+
+std::string mib(long kib) { return fmt("%.0f MiB", kib / 1024.0); }
+
+// A headless screenshot of the title with the large art (or, with `art`
+// empty, none: placeholders), at `window`: its peak memory, and whether the
+// art is what it shows.
+void largeArtHeadless(const char* what, const std::string& game, const fs::path& art, const char* window, long limitMiB) {
+    bench::TempFolder store("talvex-bench-largeart", "/var/tmp");
+    const fs::path shot = store.path() / "title.png", script = store.path() / "title.script";
+    std::ofstream(script) << "goto title\nwait 1000\nscreenshot " << shot.string() << "\n";
+    const fs::path assets = art.empty() ? store.path() : art;
+    const Measured m = runMeasured(store.path() / "peak.txt", {game, "--headless", "--window", window, "--store", (store.path() / "game").string(),
+                                    "--assets", assets.string(), "--script", script.string()});
+    bool drawn = art.empty();
+    if (bench::SurfacePtr loaded{IMG_Load(shot.string().c_str())}) {
+        if (bench::SurfacePtr s{SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0)}) {
+            const Uint32 px = static_cast<const Uint32*>(s->pixels)[(s->h / 2) * (s->pitch / 4) + s->w / 2];
+            const Uint8 rgb[3] = {static_cast<Uint8>(px >> 16), static_cast<Uint8>(px >> 8), static_cast<Uint8>(px)};
+            drawn = drawn || showsLargeArt(rgb);
+        }
+    }
+    const bool ok = m.status == 0 && drawn;
+    row(what, ok ? mib(m.peakKiB) : m.status != 0 ? "failed: the game did not finish" : "failed: not drawn with its art",
+        fmt("<= %ld MiB", limitMiB), ok && m.peakKiB <= limitMiB * 1024);
+}
+
+void largeArtWindow(const char* what, const fs::path& art, const char* window, const char* drawer, long limitMiB) {
+    bench::TempFolder store("talvex-bench-largeart", "/var/tmp");
+    const fs::path assets = art.empty() ? store.path() : art;
+    const Measured m = runMeasured(store.path() / "peak.txt", {sibling("game_speed"), "--title-window", window, drawer,
+                                                               assets.string(), (store.path() / "game").string()});
+    const bool ok = m.status == 0 || (art.empty() && m.status == 3);
+    row(what, ok ? mib(m.peakKiB) : m.status == 3 ? "failed: not drawn with its art" : "failed: no window",
+        fmt("<= %ld MiB", limitMiB), ok && m.peakKiB <= limitMiB * 1024);
+}
+
+void largeArt(const std::string& game, Display& display) {
+    std::printf("The title with every picture 4096 x 4096 (goals: peak 512 MiB; 600 MiB in the largest window, 5120 x 5120)\n");
+    const std::vector<std::string> files = titleArt();
+    bench::TempFolder art("talvex-bench-largeart", "/var/tmp");
+    if (!writeLargeArt(art.path(), files)) {
+        row("title with 4096 x 4096 art", "failed: no art written", "<= 512 MiB", false);
+        return;
+    }
+    note("pictures of the title, each 4096 x 4096", fmt("%zu", files.size()));
+    largeArtHeadless("peak, headless, a screenshot at 960 x 640", game, art.path(), "960x640", 512);
+    largeArtHeadless("peak, headless, a screenshot at 5120 x 5120", game, art.path(), kLargestWindow, 600);
+    largeArtHeadless("  the same without art (placeholders)", game, {}, kLargestWindow, 600);
+    if (!display.ok()) {
+        note("in a window", "no display and no Xvfb: left out");
+        return;
+    }
+    largeArtWindow("peak, a 960 x 640 window, the compositor", art.path(), "960x640", "compositor", 512);
+    largeArtWindow("peak, a 960 x 640 window, SDL's renderer", art.path(), "960x640", "renderer", 512);
+    largeArtWindow("peak, a 5120 x 5120 window, the compositor", art.path(), kLargestWindow, "compositor", 600);
+    largeArtWindow("peak, a 5120 x 5120 window, SDL's renderer", art.path(), kLargestWindow, "renderer", 600);
+    largeArtWindow("  the same without art (placeholders)", {}, kLargestWindow, "compositor", 600);
+}
+
+// The child that largeArtWindow measures: the title in a window of `size`,
+// 60 frames drawn as a window without a graphics processor draws them (the
+// compositor into the window's surface) or through SDL's software renderer.
+// Exits 0 when the art shows, 3 when it does not, 2 without a window.
+int titleWindow(const std::string& size, const std::string& drawer, const fs::path& art, const fs::path& store) {
+    int w = 0, h = 0;
+    if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2) return 2;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
+    int status = 2;
+    {
+        engine::testing::ScriptPlayer player(engine::testing::Options{store, art, 1}, makeGame);
+        std::string why;
+        if (!player.run("goto title", why)) return 2;
+        auto& rt = engine::detail::Runtime::get();
+        SDL_Window* window = SDL_CreateWindow("title", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, 0);
+        SDL_Renderer* renderer = window && drawer == "renderer" ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        SDL_Surface* surface = window && !renderer ? SDL_GetWindowSurface(window) : nullptr;
+        const bool direct = surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                                        surface->format->format == SDL_PIXELFORMAT_RGB888);
+        if (renderer || direct) {
+            Uint8 rgb[3] = {};
+            for (int i = 0; i < 60; ++i) {
+                player.run("wait 17", why);
+                if (renderer) {
+                    int ow = 0, oh = 0;
+                    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+                    engine::detail::renderFrame(renderer, rt, engine::detail::Viewport::fit(ow, oh));
+                    Uint32 px = 0;
+                    const SDL_Rect middle{ow / 2, oh / 2, 1, 1};
+                    SDL_RenderReadPixels(renderer, &middle, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+                    rgb[0] = static_cast<Uint8>(px >> 16), rgb[1] = static_cast<Uint8>(px >> 8), rgb[2] = static_cast<Uint8>(px);
+                    SDL_RenderPresent(renderer);
+                } else {
+                    SDL_LockSurface(surface);
+                    engine::detail::Canvas canvas = engine::detail::Canvas::of(surface);
+                    engine::detail::composeFrame(canvas, window, rt, engine::detail::Viewport::fit(surface->w, surface->h));
+                    SDL_GetRGB(canvas.row(surface->h / 2)[surface->w / 2], surface->format, &rgb[0], &rgb[1], &rgb[2]);
+                    SDL_UnlockSurface(surface);
+                    SDL_UpdateWindowSurface(window);
+                }
+                SDL_Event ev;
+                while (SDL_PollEvent(&ev)) {
+                }
+            }
+            status = showsLargeArt(rgb) ? 0 : 3;
+        }
+        engine::detail::dropRendererCache(renderer ? static_cast<const void*>(renderer) : window);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+    SDL_Quit();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "--title-window") return titleWindow(argv[2], argv[3], argv[4], argv[5]);
+    if (argc > 3 && std::string(argv[1]) == "--peak") return measureChild(argv[2], {argv + 3, argv + argc});
     std::set<std::string> only(argv + 1, argv + argc);
     auto wanted = [&](const char* name) { return only.empty() || only.contains(name); };
     std::printf("The game's speed on %ld CPUs; SDL %d.%d.%d\n\n", sysconf(_SC_NPROCESSORS_ONLN), SDL_MAJOR_VERSION,
                 SDL_MINOR_VERSION, SDL_PATCHLEVEL);
     const std::string game = TALVEX_BENCH_GAME;
     std::optional<Display> windows;
-    if (wanted("startup") || wanted("idle")) windows.emplace();
+    if (wanted("startup") || wanted("idle") || wanted("largeart")) windows.emplace();
     if (windows && windows->ownXvfb()) std::printf("(windows on an Xvfb of our own, DISPLAY=%s)\n\n", std::getenv("DISPLAY"));
     // Start-up first, so the fonts are found closed; memory next, before the others grow the process.
     if (wanted("startup")) startUp(game, *windows);
     if (wanted("memory")) memory();
+    if (wanted("largeart")) largeArt(game, *windows);
     if (wanted("play")) play();
     if (wanted("idle")) idle(game, *windows);
     std::printf("\n%s\n", bench::allWithin() ? "Every figure is within its goal." : "Some figure MISSED its goal.");

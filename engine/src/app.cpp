@@ -97,7 +97,7 @@ const char* kHelp =
     "  --model NAME          report this device model (e.g. iPhone5,1)\n"
     "  --pixel-height N      report this screen height in pixels (e.g. 1136)\n"
     "  --language LIST       preferred languages, best first (e.g. ko or de,en)\n"
-    "  --window WxH          window size (default 960x640)\n"
+    "  --window WxH          window size in points, each side at most 5120 (default 960x640)\n"
     "  --frames N            quit after drawing N frames (for timing start-up)\n"
     "  --help                show this help\n"
     "  --version             show the version\n";
@@ -226,10 +226,15 @@ std::optional<CommandLine> parseCommandLine(int argc, char** argv, const AppInfo
         {"--language", [&](const std::string& v) { language = v; return std::string(); }},
         {"--window",
          [&](const std::string& v) {
+             // A 5K display's width, and its height turned on its side: at a
+             // high pixel density the size is in points, fewer still. Larger
+             // windows cost gigabytes and seconds a frame for no screen.
+             constexpr long long kLargestSide = 5120;
              const auto x = v.find('x');
-             const auto w = wholeNumber(std::string_view(v).substr(0, x), 1, 16384);
-             const auto h = x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(v).substr(x + 1), 1, 16384);
-             if (!w || !h) return std::string("WIDTHxHEIGHT, each from 1 to 16384 (e.g. 960x640)");
+             const auto w = wholeNumber(std::string_view(v).substr(0, x), 1, kLargestSide);
+             const auto h =
+                 x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(v).substr(x + 1), 1, kLargestSide);
+             if (!w || !h) return std::string("WIDTHxHEIGHT in points, each from 1 to 5120 (e.g. 960x640)");
              o.windowW = static_cast<int>(*w);
              o.windowH = static_cast<int>(*h);
              return std::string();

@@ -20,6 +20,7 @@
 #include "assetfile.h"
 #include "engine/app.h"
 #include "runtime.h"
+#include "shrink.h"
 
 namespace engine::detail {
 
@@ -193,10 +194,12 @@ void jpegMessage(j_common_ptr info, int level) {
 struct JpegDecode {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
+    PictureLimit want;
     SDL_Surface* surface = nullptr;
-    std::vector<JSAMPLE> row;
+    std::unique_ptr<Shrinker> shrink;
+    std::vector<JSAMPLE> row, rgb;
 
-    JpegDecode() = default;
+    explicit JpegDecode(PictureLimit w) : want(w) {}
     JpegDecode(const JpegDecode&) = delete;
     JpegDecode& operator=(const JpegDecode&) = delete;
     ~JpegDecode() {
@@ -228,32 +231,57 @@ bool runJpeg(JpegDecode& d, std::span<const unsigned char> bytes) {
     const bool cmyk = d.info.num_components == 4;
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     d.info.quantize_colors = FALSE;
+    const int fileW = static_cast<int>(d.info.image_width), fileH = static_cast<int>(d.info.image_height);
+    const int wantW = std::min(fileW, d.want.w), wantH = std::min(fileH, d.want.h);
+    if (wantW < fileW || wantH < fileH) {
+        // The library's own smaller decode (its transform of each block at an
+        // eighth, a quarter or a half), the least that still has the pixels wanted.
+        d.info.scale_denom = 8;
+        for (d.info.scale_num = 1; d.info.scale_num < 8; ++d.info.scale_num) {
+            jpeg_calc_output_dimensions(&d.info);
+            if (static_cast<int>(d.info.output_width) >= wantW && static_cast<int>(d.info.output_height) >= wantH) break;
+        }
+    }
     jpeg_start_decompress(&d.info);
     const JDIMENSION w = d.info.output_width;
-    d.surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(d.info.output_height), 24,
-                                               SDL_PIXELFORMAT_RGB24);
-    if (!d.surface) {
-        std::snprintf(d.errors.message, sizeof d.errors.message, "%s", SDL_GetError());
-        return false;
+    const int outW = static_cast<int>(w), outH = static_cast<int>(d.info.output_height);
+    if (outW > wantW || outH > wantH) {
+        d.shrink = std::make_unique<Shrinker>(outW, outH, wantW, wantH, false);
+        d.rgb.resize(static_cast<std::size_t>(w) * 3);
+    } else {
+        d.surface = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 24, SDL_PIXELFORMAT_RGB24);
+        if (!d.surface) {
+            std::snprintf(d.errors.message, sizeof d.errors.message, "%s", SDL_GetError());
+            return false;
+        }
     }
     if (cmyk) d.row.resize(static_cast<std::size_t>(w) * 4);
     while (d.info.output_scanline < d.info.output_height) {
-        Uint8* out = static_cast<Uint8*>(d.surface->pixels) +
-                     static_cast<std::size_t>(d.info.output_scanline) * static_cast<std::size_t>(d.surface->pitch);
+        Uint8* out = d.shrink ? d.rgb.data()
+                              : static_cast<Uint8*>(d.surface->pixels) +
+                                    static_cast<std::size_t>(d.info.output_scanline) * static_cast<std::size_t>(d.surface->pitch);
         JSAMPROW into = cmyk ? d.row.data() : out;
         if (jpeg_read_scanlines(&d.info, &into, 1) != 1) {
             std::snprintf(d.errors.message, sizeof d.errors.message, "no more rows");
             return false;
         }
         if (cmyk) cmykToRgb(d.row.data(), out, w, d.info.saw_Adobe_marker);
+        if (d.shrink) d.shrink->addRow(out, Shrinker::Layout::Rgb);
     }
     jpeg_finish_decompress(&d.info);
+    if (d.shrink) {
+        d.surface = d.shrink->finish();
+        if (!d.surface) {
+            std::snprintf(d.errors.message, sizeof d.errors.message, "%s", SDL_GetError());
+            return false;
+        }
+    }
     return true;
 }
 
 // The decoded JPEG, or null with the library's word on what is wrong.
-SDL_Surface* decodeJpeg(std::span<const unsigned char> bytes, std::string& fault) {
-    JpegDecode d;
+SDL_Surface* decodeJpeg(std::span<const unsigned char> bytes, PictureLimit want, std::string& fault) {
+    JpegDecode d(want);
     if (!runJpeg(d, bytes)) {
         fault = d.errors.message;
         return nullptr;
@@ -271,10 +299,13 @@ struct PngDecode {
     std::size_t at = 0;
     std::jmp_buf jump;
     char message[256] = "";
+    PictureLimit want;
     SDL_Surface* surface = nullptr;
     std::vector<png_bytep> rows;
+    std::unique_ptr<Shrinker> shrink;
+    std::vector<png_byte> row;
 
-    explicit PngDecode(std::span<const unsigned char> b) : bytes(b) {}
+    PngDecode(std::span<const unsigned char> b, PictureLimit w) : bytes(b), want(w) {}
     PngDecode(const PngDecode&) = delete;
     PngDecode& operator=(const PngDecode&) = delete;
     ~PngDecode() {
@@ -310,6 +341,27 @@ void pngRead(png_structp png, png_bytep out, std::size_t n) {
 // has kilobytes and a handful.
 constexpr png_alloc_size_t kMaxPngChunkBytes = 8 << 20;
 constexpr png_uint_32 kMaxPngSideChunks = 1000;
+
+// The colours of an 8-bit indexed picture: a grey one's 256 shades, else its
+// palette; how many.
+int paletteOf(png_structp png, png_infop info, int colour, SDL_Color* out) {
+    if (colour == PNG_COLOR_TYPE_GRAY) {
+        for (int i = 0; i < 256; ++i) out[i] = SDL_Color{static_cast<Uint8>(i), static_cast<Uint8>(i), static_cast<Uint8>(i), 255};
+        return 256;
+    }
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (!png_get_PLTE(png, info, &colours, &count) || count <= 0) return 0;
+    count = std::min(count, 256);
+    for (int i = 0; i < count; ++i) out[i] = SDL_Color{colours[i].red, colours[i].green, colours[i].blue, 255};
+    return count;
+}
+
+Shrinker::Layout layoutOf(Uint32 format) {
+    return format == SDL_PIXELFORMAT_RGB24    ? Shrinker::Layout::Rgb
+           : format == SDL_PIXELFORMAT_RGBA32 ? Shrinker::Layout::Rgba
+                                              : Shrinker::Layout::Indexed;
+}
 
 // Reads the whole picture into d.surface in the layouts the renderers and
 // masks convert from, those SDL_image's loader gave: RGB24 or RGBA32, or
@@ -372,6 +424,25 @@ void readPng(PngDecode& d) {
                           : bits == 8  ? SDL_PIXELFORMAT_INDEX8
                                        : SDL_PIXELFORMAT_UNKNOWN;
     if (format == SDL_PIXELFORMAT_UNKNOWN) png_error(d.png, "no layout for its pixels");
+    const int wantW = std::min(static_cast<int>(w), d.want.w), wantH = std::min(static_cast<int>(h), d.want.h);
+    if ((wantW < static_cast<int>(w) || wantH < static_cast<int>(h)) &&
+        png_get_interlace_type(d.png, d.info) == PNG_INTERLACE_NONE) {
+        // Made smaller row by row: the whole picture is never held.
+        const bool clear = format == SDL_PIXELFORMAT_RGBA32 || key >= 0;
+        d.shrink = std::make_unique<Shrinker>(static_cast<int>(w), static_cast<int>(h), wantW, wantH, clear);
+        if (format == SDL_PIXELFORMAT_INDEX8) {
+            SDL_Color colours[256];
+            d.shrink->setPalette(colours, paletteOf(d.png, d.info, colour, colours), key);
+        }
+        d.row.resize(png_get_rowbytes(d.png, d.info));
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(d.png, d.row.data(), nullptr);
+            d.shrink->addRow(d.row.data(), layoutOf(format));
+        }
+        d.surface = d.shrink->finish();
+        if (!d.surface) png_error(d.png, SDL_GetError());
+        return;
+    }
     d.surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 0, format);
     if (!d.surface) png_error(d.png, SDL_GetError());
     if (png_get_rowbytes(d.png, d.info) > static_cast<std::size_t>(d.surface->pitch))
@@ -383,16 +454,10 @@ void readPng(PngDecode& d) {
     png_read_image(d.png, d.rows.data());
 
     if (SDL_Palette* palette = d.surface->format->palette) {
-        png_colorp colours = nullptr;
-        int count = 0;
-        if (colour == PNG_COLOR_TYPE_GRAY) {
-            palette->ncolors = 256;
-            for (int i = 0; i < 256; ++i)
-                palette->colors[i] = SDL_Color{static_cast<Uint8>(i), static_cast<Uint8>(i), static_cast<Uint8>(i), 255};
-        } else if (png_get_PLTE(d.png, d.info, &colours, &count) && count > 0) {
+        SDL_Color colours[256];
+        if (const int count = paletteOf(d.png, d.info, colour, colours); count > 0) {
             palette->ncolors = count;
-            for (int i = 0; i < count; ++i)
-                palette->colors[i] = SDL_Color{colours[i].red, colours[i].green, colours[i].blue, 255};
+            std::copy(colours, colours + count, palette->colors);
         }
     }
 }
@@ -403,19 +468,39 @@ bool runPng(PngDecode& d) {
     return true;
 }
 
+// A whole decoded picture (an interlaced PNG comes whole) made `w` x `h`;
+// null when SDL cannot make the result.
+SDL_Surface* shrunk(const SDL_Surface* s, int w, int h) {
+    const Uint32 format = s->format->format;
+    Uint32 key = 0;
+    const bool keyed = SDL_GetColorKey(const_cast<SDL_Surface*>(s), &key) == 0;
+    Shrinker shrink(s->w, s->h, w, h, format == SDL_PIXELFORMAT_RGBA32 || keyed);
+    if (const SDL_Palette* palette = s->format->palette)
+        shrink.setPalette(palette->colors, palette->ncolors, keyed ? static_cast<int>(key) : -1);
+    for (int y = 0; y < s->h; ++y)
+        shrink.addRow(static_cast<const Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch, layoutOf(format));
+    return shrink.finish();
+}
+
 // The decoded PNG, or null with the library's word on what is wrong.
-SDL_Surface* decodePng(std::span<const unsigned char> bytes, std::string& fault) {
-    PngDecode d(bytes);
+SDL_Surface* decodePng(std::span<const unsigned char> bytes, PictureLimit want, std::string& fault) {
+    PngDecode d(bytes, want);
     if (!runPng(d)) {
         fault = d.message;
         return nullptr;
     }
-    return std::exchange(d.surface, nullptr);
+    SDL_Surface* s = std::exchange(d.surface, nullptr);
+    if (s->w <= want.w && s->h <= want.h) return s;
+    SDL_Surface* small = shrunk(s, std::min(s->w, want.w), std::min(s->h, want.h));
+    SDL_FreeSurface(s);
+    if (!small) fault = SDL_GetError();
+    return small;
 }
 
 std::string sizeText(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
 
-SDL_Surface* decode(const std::string& file, std::span<const unsigned char> bytes) {
+SDL_Surface* decode(const std::string& file, std::span<const unsigned char> bytes, PictureLimit want,
+                    PictureHeader* fileSize) {
     const auto refuse = [&](const std::string& why) -> SDL_Surface* {
         reportAssetOnce(file, "image: " + file + " " + why + "; a placeholder shows instead");
         return nullptr;
@@ -425,15 +510,18 @@ SDL_Surface* decode(const std::string& file, std::span<const unsigned char> byte
     if (header->w <= 0 || header->h <= 0 || header->w > kMaxPictureSide || header->h > kMaxPictureSide)
         return refuse("claims " + sizeText(header->w, header->h) + " pixels, beyond " +
                       sizeText(kMaxPictureSide, kMaxPictureSide));
+    if (fileSize) *fileSize = *header;
+    want.w = std::max(1, want.w);
+    want.h = std::max(1, want.h);
     std::string fault;
     SDL_Surface* s = nullptr;
     if (header->kind == PictureKind::Jpeg) {
         if (jpegScans(bytes, kMaxJpegScans) > kMaxJpegScans)
             return refuse("has more than " + std::to_string(kMaxJpegScans) + " scans");
-        s = decodeJpeg(bytes, fault);
+        s = decodeJpeg(bytes, want, fault);
     } else {
         if (const auto chunks = pngFault(bytes)) return refuse(*chunks);
-        s = decodePng(bytes, fault);
+        s = decodePng(bytes, want, fault);
     }
     return s ? s : refuse("is damaged (" + fault + ")");
 }
@@ -461,13 +549,13 @@ void DecodedFree::operator()(SDL_Surface* s) const {
     SDL_FreeSurface(s);
 }
 
-DecodedPicture decodePicture(const std::string& file) {
+DecodedPicture decodePicture(const std::string& file, PictureLimit limit, PictureHeader* fileSize) {
     if (file.empty()) return nullptr;
     const auto path = assetPath(file);
     if (path.empty()) return nullptr;
     const auto bytes = readAssetFile(file, path, kMaxPictureFileBytes, "image", "a placeholder shows instead");
     if (!bytes) return nullptr;
-    SDL_Surface* s = decode(file, *bytes);
+    SDL_Surface* s = decode(file, *bytes, limit, fileSize);
     if (!s) return nullptr;
     gDecodedBytes += bytesOf(s);
     ++gPicturesDecoded;

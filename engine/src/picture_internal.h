@@ -47,12 +47,21 @@ struct DecodedFree {
 };
 using DecodedPicture = std::unique_ptr<SDL_Surface, DecodedFree>;
 
+// The most pixels a picture is wanted at, each side on its own. A file with
+// more is made smaller as it is decoded (averaging the pixels each one covers;
+// a JPEG decoded at an eighth, a quarter or a half of its size first), so art
+// far larger than it is drawn costs only the pixels it is drawn at.
+struct PictureLimit {
+    int w = kMaxPictureSide, h = kMaxPictureSide;
+};
+
 // The decoded picture of an art file ("images/..."), or null when it is
-// missing or refused (a refused file logs one line, once a run). Nothing
-// keeps it: each reader turns it into the one form it keeps (a texture,
-// premultiplied pixels, a mask's brightness) and lets it go, so shown art is
-// held once.
-DecodedPicture decodePicture(const std::string& file);
+// missing or refused (a refused file logs one line, once a run), no larger
+// than `limit`; `fileSize`, when given, gets the size the file itself has.
+// Nothing keeps it: each reader turns it into the one form it keeps (a
+// texture, premultiplied pixels, a mask's brightness) and lets it go, so
+// shown art is held once.
+DecodedPicture decodePicture(const std::string& file, PictureLimit limit = {}, PictureHeader* fileSize = nullptr);
 
 // Bytes of decoded pictures alive now; between two frames there are none.
 std::size_t decodedPictureBytes();

@@ -42,7 +42,13 @@ struct Tex {
     SDL_Texture* tex = nullptr;
     std::shared_ptr<const PmImage> pm;
     int w = 0, h = 0;
+    int fileW = 0, fileH = 0;  // of the art file it was made from, which may have more
     bool ready() const { return tex || pm; }
+    // Enough pixels to draw at `need` without stretching: as many, or all
+    // the file has. Missing art stays missing at any size.
+    bool covers(PictureLimit need) const {
+        return !ready() || ((w >= need.w || w >= fileW) && (h >= need.h || h >= fileH));
+    }
 };
 
 Uint32 hashName(const std::string& s) {
@@ -190,9 +196,13 @@ struct RendererCache {
     std::map<std::tuple<std::string, int, unsigned, bool, int, int>, Tex> texts;  // text, px size, colour, wrapped, wrap px, line skip
     std::unordered_map<const Node*, MaskedTex> masked;  // by the object drawn
     std::vector<ClipRect> textAreas;                    // of the frame being drawn, kept for its room
+    // Pictures of art made again larger during a frame: what that frame
+    // already drew from them stays valid until it ends.
+    std::vector<std::shared_ptr<const PmImage>> outgrown;
     ~RendererCache() { clear(); }
     // What a frame draws stays through it, whatever the budget.
     void nextFrame() {
+        outgrown.clear();
         images.nextFrame();
         placeholders.nextFrame();
         maskSources.nextFrame();
@@ -373,23 +383,64 @@ public:
         return t->ready() ? t : nullptr;
     }
 
-    // The texture for an image file, or null when the file is missing. The
-    // decoded picture goes as soon as the texture is made from it.
-    Tex* imageTexture(const std::string& file) {
-        return kept(cache_.images, file, [&] { return upload(to_, decodePicture(file).get()); });
+    // The pixels a picture of `w` x `h` points needs to look sharp on this
+    // output drawn through `world`, and never fewer than unscaled: one that
+    // pops in from nothing is not decoded again at every size it passes.
+    PictureLimit drawnPixels(float w, float h, const Affine& world) const {
+        const auto pixels = [&](float points, float scale) {
+            const float px = std::fabs(points) * std::max(scale, 1.0f) * vp_.scale;
+            if (!(px > 1)) return 1;  // nothing, or not a number
+            if (!(px < static_cast<float>(kMaxPictureSide))) return kMaxPictureSide;
+            return static_cast<int>(std::ceil(px - 1e-3f));
+        };
+        return {pixels(w, world.scaleX()), pixels(h, world.scaleY())};
+    }
+
+    // The picture of an art file that `cache` keeps, with pixels enough for
+    // `need`; made by `make(limit)` when none is kept or the one kept is
+    // smaller than drawn now. It is then made at least twice as large, so a
+    // picture growing on screen is decoded again only a few times.
+    template <class Make>
+    Tex* sizedArt(ImageCache<Tex>& cache, const std::string& file, PictureLimit need, Make&& make) {
+        Tex* t = cache.find(file);
+        if (t && t->covers(need)) return t->ready() ? t : nullptr;
+        PictureLimit limit = need;
+        if (t) {
+            limit.w = need.w > t->w ? std::max(need.w, 2 * t->w) : t->w;
+            limit.h = need.h > t->h ? std::max(need.h, 2 * t->h) : t->h;
+            if (t->pm) cache_.outgrown.push_back(t->pm);
+        }
+        Tex made = make(limit);
+        const std::size_t bytes = texBytes(made);
+        t = &cache.keep(file, std::move(made), bytes);
+        return t->ready() ? t : nullptr;
+    }
+
+    // The texture for an image file drawn at `need` pixels, or null when the
+    // file is missing. Art with more pixels than drawn is kept at the size
+    // drawn; the decoded picture goes as soon as the texture is made from it.
+    Tex* imageTexture(const std::string& file, PictureLimit need) {
+        return sizedArt(cache_.images, file, need, [&](PictureLimit limit) {
+            PictureHeader size;
+            Tex t = upload(to_, decodePicture(file, limit, &size).get());
+            t.fileW = size.w;
+            t.fileH = size.h;
+            return t;
+        });
     }
 
     // The art's premultiplied pixels, that masked pictures are made from:
     // the compositor's own picture of it; for SDL's renderers, pixels kept
     // for masking alone.
-    std::shared_ptr<const PmImage> artPixels(const std::string& file) {
+    std::shared_ptr<const PmImage> artPixels(const std::string& file, PictureLimit need) {
         if (to_.canvas) {
-            const Tex* t = imageTexture(file);
+            const Tex* t = imageTexture(file, need);
             return t ? t->pm : nullptr;
         }
-        const Tex* t = kept(cache_.maskSources, file, [&] {
-            const DecodedPicture s = decodePicture(file);
-            return s ? Tex{nullptr, premultiply(s.get()), s->w, s->h} : Tex{};
+        const Tex* t = sizedArt(cache_.maskSources, file, need, [&](PictureLimit limit) {
+            PictureHeader size;
+            const DecodedPicture s = decodePicture(file, limit, &size);
+            return s ? Tex{nullptr, premultiply(s.get()), s->w, s->h, size.w, size.h} : Tex{};
         });
         return t ? t->pm : nullptr;
     }
@@ -541,7 +592,7 @@ public:
     void image(const std::string& file, float w, float h, const Affine& world, float alpha, bool additive, Color tint,
                float pivotX, float pivotY) override {
         const float x0 = -pivotX, y0 = -pivotY;
-        if (Tex* t = imageTexture(file))
+        if (Tex* t = imageTexture(file, drawnPixels(w, h, world)))
             quad(*t, x0, y0, x0 + w, y0 + h, world, alpha, additive, tint);
         else if (Tex* p = placeholder(file, w, h, cornerFor(file, x0, y0, x0 + w, y0 + h, world)))
             quad(*p, x0, y0, x0 + w, y0 + h, world, alpha, additive, tint);
@@ -590,15 +641,16 @@ public:
 
     void drawImage(const Node& n, const Affine& world, float alpha) {
         const float x0 = -n.ax * n.w, y0 = -n.ay * n.h, x1 = x0 + n.w, y1 = y0 + n.h;
+        const PictureLimit need = drawnPixels(n.w, n.h, world);
         if (levels_ == 0) {
-            if (Tex* t = imageTexture(n.file))
+            if (Tex* t = imageTexture(n.file, need))
                 quad(*t, x0, y0, x1, y1, world, alpha, n.additive, Color{});
             else if (Tex* p = placeholder(n.file, n.w, n.h, cornerFor(n.file, x0, y0, x1, y1, world)))
                 quad(*p, x0, y0, x1, y1, world, alpha, n.additive, Color{});
             return;
         }
         Tex* t = nullptr;
-        if (std::shared_ptr<const PmImage> art = artPixels(n.file)) {
+        if (std::shared_ptr<const PmImage> art = artPixels(n.file, need)) {
             t = maskedTexture(n, world, keyFor(n, art->serial, art->w, art->h, x0, y0, x1, y1), [&] { return art; });
         } else {
             // Missing art: its labelled placeholder, masked like the picture would be;

@@ -6,7 +6,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,6 +66,33 @@ public:
     }
     void filled(const std::string& file, int w, int h, Rgba c) const {
         png(file, w, h, [c](int, int) { return c; });
+    }
+    // One opaque colour over a picture of any size up to the largest art has,
+    // written in a moment: a palette of that colour, its rows all zero.
+    void flat(const std::string& file, int w, int h, Rgba c) const {
+        auto be32 = [](std::uint32_t v) {
+            return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                               static_cast<char>(v)};
+        };
+        auto chunk = [&](const std::string& type, const std::string& data) {
+            const std::string body = type + data;
+            return be32(static_cast<std::uint32_t>(data.size())) + body +
+                   be32(static_cast<std::uint32_t>(
+                       crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+        };
+        const std::string rows(static_cast<std::size_t>(w + 1) * static_cast<std::size_t>(h), '\0');
+        std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
+        uLongf size = static_cast<uLongf>(packed.size());
+        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+                            static_cast<uLong>(rows.size()), 1),
+                  Z_OK);
+        packed.resize(size);
+        const std::string header = be32(static_cast<std::uint32_t>(w)) + be32(static_cast<std::uint32_t>(h)) +
+                                   std::string("\x08\x03\0\0\0", 5);
+        const std::string colour{static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+        std::ofstream(dir_ / file, std::ios::binary)
+            << std::string("\x89PNG\r\n\x1a\n", 8) << chunk("IHDR", header) << chunk("PLTE", colour)
+            << chunk("IDAT", packed) << chunk("IEND", "");
     }
     // A mask: a case 40 x 40 around a dark window of 20 x 20, like a terminal's.
     void frameMask(const std::string& file) const {

@@ -118,6 +118,8 @@ TEST_F(DriverInputTest, EachBadInputEndsTheRunWithAnErrorNamingIt) {
         {"--window 0x640", "", "--window 0x640"},
         {"--window 960x640x2", "", "--window 960x640x2"},
         {"--window 99999x640", "", "--window 99999x640"},
+        {"--window 5121x640", "", "--window 5121x640"},
+        {"--window 640x5121", "", "--window 640x5121"},
         {"--language", "", "--language needs a value"},
         {"--store", "", "--store needs a value"},
         {"--frobnicate", "", "unknown option: --frobnicate"},
@@ -353,6 +355,25 @@ TEST_F(DriverInputTest, TheScriptRunnerFindsTheHeadersTheDriverSkips) {
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readAll(dir_ / "err.txt");
         EXPECT_EQ(pngWidth(work / "shot.png"), width);
     }
+}
+
+// A window larger than any screen once cost gigabytes and many seconds for
+// one screenshot: it is refused at once, naming the largest side taken, which
+// --help gives too; the largest window taken still runs.
+TEST_F(DriverInputTest, AWindowLargerThanAnyScreenIsRefusedNamingTheLargestSide) {
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome r = run("--window 16384x16384", "screenshot " + (dir_ / "shot.png").string() + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "--window 16384x16384: the value must be WIDTHxHEIGHT in points, each from 1 to 5120 (e.g. "
+                     "960x640) (see --help)\n");
+    EXPECT_FALSE(fs::exists(dir_ / "shot.png"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(run("--window 5120x5120", "wait 100\n").status, 0);
+
+    const std::string cmd = std::string("'") + ENGINE_DEMO + "' --help > '" + (dir_ / "help.txt").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_NE(readAll(dir_ / "help.txt").find("--window WxH          window size in points, each side at most 5120"),
+              std::string::npos);
 }
 
 TEST_F(DriverInputTest, ADashReadsTheScriptFromStandardInput) {

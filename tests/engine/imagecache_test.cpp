@@ -10,6 +10,7 @@
 #include "engine/display.h"
 #include "engine/scene.h"
 #include "engine/testing.h"
+#include "engine/time.h"
 #include "../../engine/src/imagecache.h"
 #include "../../engine/src/picture_internal.h"
 #include "../../engine/src/render_internal.h"
@@ -236,6 +237,79 @@ TEST_P(ImageCacheOn, ArtOnScreenBeyondTheBudgetStaysAndWhatIsNoLongerShownIsBoun
     screen.draw();
     EXPECT_LE(detail::rendererArtBytes(), detail::kImageBudgetBytes);
     EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{0, 90, 0}));
+}
+
+// Art of the largest size a picture may have, drawn small, once held every
+// pixel of its file: a title of such pictures took gigabytes.
+TEST_P(ImageCacheOn, AHugePictureIsKeptAtThePixelsItIsDrawnAtAndStillDrawn) {
+    art::Folder folder;
+    folder.flat("images/huge.png", 4096, 4096, {200, 120, 40});
+    folder.flat("images/hugelid.png", 4096, 4096, {0, 200, 0});
+    folder.frameMask("images/frame.png");
+    engine::testing::HeadlessEngine eng(folder.options());
+    Object prop = newImage({}, "images/huge.png", 60, 40);
+    prop.setPosition(100, 100);
+    art::Screen screen(GetParam());
+    screen.draw();
+    EXPECT_EQ(detail::rendererArtBytes(), 60u * 40u * 4u) << "the pixels it is drawn at, one a point here";
+    EXPECT_PRED2(art::looksLike, screen.at(100, 100), (art::Rgba{200, 120, 40}));
+    EXPECT_PRED2(art::looksLike, screen.at(75, 85), (art::Rgba{200, 120, 40}));
+
+    // Drawn three times as large, it is made again with the pixels that takes.
+    prop.setScale(3, 3);
+    screen.draw();
+    EXPECT_EQ(detail::rendererArtBytes(), 180u * 120u * 4u);
+    EXPECT_PRED2(art::looksLike, screen.at(15, 45), (art::Rgba{200, 120, 40}));
+    EXPECT_PRED2(art::looksLike, screen.at(185, 155), (art::Rgba{200, 120, 40}));
+
+    // Under a mask too.
+    Object lid = newImage({}, "images/hugelid.png", 40, 40);
+    lid.setPosition(300, 100);
+    lid.setMask("images/frame.png", 40, 40, 300, 100);
+    screen.draw();
+    EXPECT_EQ(detail::rendererArtBytes(), (180u * 120u + 40u * 40u) * 4u);
+    EXPECT_PRED2(art::looksLike, screen.at(284, 100), (art::Rgba{0, 200, 0}));
+    EXPECT_PRED2(art::looksLike, screen.at(300, 100), (art::Rgba{0, 0, 0})) << "the mask's dark window";
+}
+
+// A picture zooming in is decoded again as it grows, but only a few times,
+// and ends with the pixels of its largest size.
+TEST_P(ImageCacheOn, AGrowingPictureIsDecodedAgainOnlyAFewTimes) {
+    art::Folder folder;
+    folder.flat("images/huge.png", 4096, 4096, {200, 120, 40});
+    engine::testing::HeadlessEngine eng(folder.options());
+    Object prop = newImage({}, "images/huge.png", 30, 20);
+    prop.setPosition(240, 160);
+    art::Screen screen(GetParam());
+    screen.draw();
+    const long long decoded = detail::picturesDecoded();
+    transitionTo(prop, Prop::XScale, 16, 1000);
+    transitionTo(prop, Prop::YScale, 16, 1000);
+    for (int i = 0; i < 70; ++i) {
+        eng.frames(1);
+        screen.draw();
+    }
+    EXPECT_NEAR(prop.xScale(), 16, 1e-3);
+    EXPECT_LE(detail::picturesDecoded() - decoded, 4) << "twice as large each time, at least";
+    EXPECT_GE(detail::rendererArtBytes(), 480u * 320u * 4u);
+    EXPECT_LE(detail::rendererArtBytes(), 960u * 640u * 4u);
+    EXPECT_PRED2(art::looksLike, screen.at(10, 10), (art::Rgba{200, 120, 40}));
+
+    // One popping in from nothing is decoded at its own size at once, and not again as it grows.
+    folder.flat("images/popup.png", 4096, 4096, {0, 90, 200});
+    Object popup = newImage({}, "images/popup.png", 100, 60);
+    popup.setPosition(240, 160);
+    popup.setScale(0, 0);
+    screen.draw();
+    const long long popped = detail::picturesDecoded();
+    transitionTo(popup, Prop::XScale, 1, 300);
+    transitionTo(popup, Prop::YScale, 1, 300);
+    for (int i = 0; i < 20; ++i) {
+        eng.frames(1);
+        screen.draw();
+    }
+    EXPECT_EQ(detail::picturesDecoded(), popped);
+    EXPECT_PRED2(art::looksLike, screen.at(240, 160), (art::Rgba{0, 90, 200}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawers, ImageCacheOn,

@@ -278,13 +278,14 @@ Rgba middleOf(const SDL_Surface* s) {
     return {r, g, b, a};
 }
 
-// `bytes` as a picture file decode in silence to w x h, showing `want` in the middle.
-void expectDecoded(const std::string& bytes, int w, int h, Rgba want) {
+// `bytes` as a picture file decode in silence to w x h (asked for no more
+// than `limit`), showing `want` in the middle.
+void expectDecoded(const std::string& bytes, int w, int h, Rgba want, detail::PictureLimit limit = {}) {
     art::Folder folder;
     folder.bytes("images/art.png", bytes);
     engine::testing::HeadlessEngine eng(folder.options());
     ::testing::internal::CaptureStderr();
-    const detail::DecodedPicture s = detail::decodePicture("images/art.png");
+    const detail::DecodedPicture s = detail::decodePicture("images/art.png", limit);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, w);
@@ -563,6 +564,79 @@ TEST(Pictures, AJpegIsDecodedAtTheSizeItsHeaderGives) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 24);
     EXPECT_EQ(s->h, 10);
+}
+
+// Art with more pixels than it is drawn at is decoded smaller, in every kind
+// a file can be, its colour and opacity kept.
+TEST(Pictures, EveryKindOfPictureDecodesSmallerWhenAskedForFewerPixels) {
+    const PngKind pngs[] = {
+        {"grey 2 bits", 0, 2},
+        {"grey 16 bits", 0, 16},
+        {"RGB 8 bits", 2, 8},
+        {"palette 4 bits", 3, 4},
+        {"palette with transparency", 3, 8, false, true},
+        {"grey and alpha 8 bits", 4, 8},
+        {"RGBA 16 bits", 6, 16},
+        {"interlaced RGBA", 6, 8, true},
+        {"interlaced palette 2 bits", 3, 2, true},
+        {"grey with a clear shade", 0, 8, false, true},
+        {"RGB with a clear colour", 2, 8, false, true},
+    };
+    for (const auto& k : pngs) {
+        SCOPED_TRACE(k.name);
+        // What is wholly clear has no colour left to average.
+        const Rgba shows = expectedOf(k).a == 0 ? Rgba{0, 0, 0, 0} : expectedOf(k);
+        expectDecoded(uniformPng(90, 70, k), 9, 7, shows, {9, 7});
+        expectDecoded(uniformPng(90, 70, k), 90, 7, shows, {500, 7});
+    }
+    const JpegKind jpegs[] = {{}, {.progressive = true}, {.cmyk = true}, {.grey = true}};
+    for (const auto& k : jpegs) {
+        SCOPED_TRACE(k.cmyk ? "CMYK JPEG" : k.grey ? "grey JPEG" : k.progressive ? "progressive JPEG" : "JPEG");
+        const std::string jpeg = jpegOf(400, 300, k, [](int, int) { return Rgba{200, 120, 40}; });
+        const Rgba shows = k.grey ? Rgba{200, 200, 200} : Rgba{200, 120, 40};
+        expectDecoded(jpeg, 30, 20, shows, {30, 20});  // by the library at an eighth, then averaged
+        expectDecoded(jpeg, 200, 150, shows, {200, 150});  // by the library at a half alone
+        expectDecoded(jpeg, 400, 300, shows, {400, 300});
+    }
+}
+
+// Each pixel of a smaller picture is the average of those it covers: fine
+// lines turn to their mean shade rather than to stripes of one or the other,
+// and clear pixels do not darken the colour beside them.
+TEST(Pictures, APictureMadeSmallerAveragesThePixelsEachOfItsPixelsCovers) {
+    art::Folder folder;
+    folder.png("images/lines.png", 400, 300,
+               [](int x, int y) { return (x + y) % 2 ? Rgba{255, 255, 255} : Rgba{0, 0, 0}; });
+    folder.png("images/edge.png", 30, 30,
+               [](int x, int) { return x < 14 ? Rgba{255, 0, 0} : Rgba{0, 0, 255, 0}; });
+    engine::testing::HeadlessEngine eng(folder.options());
+    const detail::DecodedPicture lines = detail::decodePicture("images/lines.png", {123, 71});
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->w, 123);
+    ASSERT_EQ(lines->h, 71);
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(lines.get(), SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(c, nullptr);
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < c->h; ++y)
+        for (int x = 0; x < c->w; ++x) {
+            const int g = static_cast<int>((static_cast<const Uint32*>(c->pixels)[y * (c->pitch / 4) + x] >> 8) & 0xff);
+            darkest = std::min(darkest, g);
+            lightest = std::max(lightest, g);
+        }
+    SDL_FreeSurface(c);
+    EXPECT_GE(darkest, 118);
+    EXPECT_LE(lightest, 138);
+
+    // Three pixels become one: the fifth covers two red and one clear.
+    const detail::DecodedPicture edge = detail::decodePicture("images/edge.png", {10, 10});
+    ASSERT_NE(edge, nullptr);
+    c = SDL_ConvertSurfaceFormat(edge.get(), SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(c, nullptr);
+    const Uint32* row = static_cast<const Uint32*>(c->pixels) + 5 * (c->pitch / 4);
+    EXPECT_EQ(row[0], 0xffff0000u);
+    EXPECT_EQ(row[4], 0xaaff0000u) << "red, two thirds opaque";
+    EXPECT_EQ(row[5] >> 24, 0u);
+    SDL_FreeSurface(c);
 }
 
 TEST(Pictures, ARefusedPictureShowsItsPlaceholderAndIsReportedOnceARun) {

@@ -252,7 +252,8 @@ void startUp(const std::string& game, Display& display) {
         o.device.languages = {"en"};
         engine::detail::Session session(o, makeGame);
         session.runtime->step();
-        bench::SoftwareScreen screen;
+        // Drawn as the game draws a screenshot or a window without a GPU.
+        bench::CompositorScreen screen;
         screen.drawStage(*session.runtime);
         const double t = wallMs() - t0;
         row("headless, in process: game, first frame drawn", fmt("%.1f ms", t), "<= 100 ms", t <= 100);
@@ -393,8 +394,8 @@ void memory() {
     malloc_trim(0);
     const long before = statusKiB("VmRSS");
     {
-        // Every line of the game drawn, as the window would draw it.
-        bench::SoftwareScreen screen;
+        // Every line of the game drawn, as a window without a GPU draws it.
+        bench::CompositorScreen screen;
         const Played withArt = playChain("/var/tmp", art.path(), [&](engine::detail::Runtime& rt) { screen.drawStage(rt); });
         if (!withArt.failure.empty()) {
             row("peak resident set over the game", "failed: " + withArt.failure, "<= 150 MiB", false);
@@ -415,7 +416,7 @@ void memory() {
     engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art.path(), 1});
     for (int i = 0; i < kDistinctRooms; ++i)
         engine::registerScene("benchroom" + std::to_string(i), [i] { return std::make_unique<RoomScene>(i); });
-    bench::SoftwareScreen screen;
+    bench::CompositorScreen screen;
     auto visit = [&](int i) {
         engine::gotoScene("benchroom" + std::to_string(i));
         eng.frames(1);

@@ -160,7 +160,8 @@ void startUp(const std::string& demo, const std::string& game) {
         const double t0 = wallMs();
         engine::detail::Session session(opts, bench::makeDemoLikeGame);
         session.runtime->step();
-        bench::SoftwareScreen screen;
+        // Drawn as the game draws a screenshot or a window without a GPU.
+        bench::CompositorScreen screen;
         screen.drawStage(*session.runtime);
         return wallMs() - t0;
     };
@@ -701,13 +702,16 @@ void memory(const fs::path& art) {
     auto& rt = engine::detail::Runtime::get();
     bench::registerTourScenes();
     engine::gotoScene("tour0");
+    bench::CompositorScreen ours;
     bench::SoftwareScreen screen;
-    // Each change also draws a frame, so the renderer's caches take part.
+    // Each change also draws a frame with the compositor and with an SDL renderer
+    // (as on a GPU), so both drawers' caches take part.
     auto change = [&] {
         const int before = bench::tourVisits();
         while (bench::tourVisits() == before) eng.frames(1);
         eng.frames(10);
         eng.tap(50, 150);
+        ours.drawStage(rt);
         screen.drawStage(rt);
     };
     for (int i = 0; i < 100; ++i) change();

@@ -413,10 +413,11 @@ void drawCase(const DrawCase& c) {
 }
 
 void compositorCost() {
-    std::printf("The engine's compositor at 960 x 640, update + draw, CPU (medians of %d runs' medians), against SDL's software renderer\n", kDrawRuns);
+    std::printf("The engine's compositor at 960 x 640, update + draw, CPU (medians of %d runs' medians), against SDL's software renderer, a peer not held\n", kDrawRuns);
     std::printf("  (kernel: %s)\n", engine::detail::kernels::haveAvx2() ? "AVX2" : "SSE2");
 #ifdef TALVEX_BENCH_PIXMAN
-    std::printf("  (pixman %s beside them, drawing each frame from the compositor's notes of it)\n", pixman_version_string());
+    std::printf("  (pixman %s beside them, a peer not held, drawing each frame from the compositor's notes of it)\n",
+                pixman_version_string());
 #else
     std::printf("  pixman: not built\n");
 #endif

@@ -49,6 +49,7 @@ using bench::statsOf;
 using bench::wallMs;
 
 using bench::note;
+using bench::peer;
 using bench::row;
 using bench::statusKiB;
 
@@ -256,7 +257,8 @@ void startUp(const std::string& game, Display& display) {
         o.device.languages = {"en"};
         engine::detail::Session session(o, makeGame);
         session.runtime->step();
-        bench::SoftwareScreen screen;
+        // Drawn as the game draws a screenshot or a window without a GPU.
+        bench::CompositorScreen screen;
         screen.drawStage(*session.runtime);
         const double t = wallMs() - t0;
         row("headless, in process: game, first frame drawn", fmt("%.1f ms", t), "<= 100 ms", t <= 100);
@@ -397,8 +399,8 @@ void memory() {
     malloc_trim(0);
     const long before = statusKiB("VmRSS");
     {
-        // Every line of the game drawn, as the window would draw it.
-        bench::SoftwareScreen screen;
+        // Every line of the game drawn, as a window without a GPU draws it.
+        bench::CompositorScreen screen;
         const Played withArt = playChain("/var/tmp", art.path(), [&](engine::detail::Runtime& rt) { screen.drawStage(rt); });
         if (!withArt.failure.empty()) {
             row("peak resident set over the game", "failed: " + withArt.failure, "<= 150 MiB", false);
@@ -419,7 +421,7 @@ void memory() {
     engine::testing::HeadlessEngine eng(engine::testing::Options{{}, art.path(), 1});
     for (int i = 0; i < kDistinctRooms; ++i)
         engine::registerScene("benchroom" + std::to_string(i), [i] { return std::make_unique<RoomScene>(i); });
-    bench::SoftwareScreen screen;
+    bench::CompositorScreen screen;
     auto visit = [&](int i) {
         engine::gotoScene("benchroom" + std::to_string(i));
         eng.frames(1);
@@ -542,8 +544,12 @@ void largeArtWindow(const char* what, const fs::path& art, const char* window, c
     const Measured m = runMeasured(store.path() / "peak.txt", {sibling("game_speed"), "--title-window", window, drawer,
                                                                assets.string(), (store.path() / "game").string()});
     const bool ok = m.status == 0 || (art.empty() && m.status == 3);
-    row(what, ok ? mib(m.peakKiB) : m.status == 3 ? "failed: not drawn with its art" : "failed: no window",
-        fmt("<= %ld MiB", limitMiB), ok && m.peakKiB <= limitMiB * 1024);
+    const std::string measured = ok ? mib(m.peakKiB) : m.status == 3 ? "failed: not drawn with its art" : "failed: no window";
+    // SDL's software renderer is never what the game draws with: its figure is told, not held.
+    if (std::string(drawer) == "renderer")
+        peer(what, measured, fmt("<= %ld MiB", limitMiB), ok && m.peakKiB <= limitMiB * 1024);
+    else
+        row(what, measured, fmt("<= %ld MiB", limitMiB), ok && m.peakKiB <= limitMiB * 1024);
 }
 
 void largeArt(const std::string& game, Display& display) {
@@ -563,9 +569,9 @@ void largeArt(const std::string& game, Display& display) {
         return;
     }
     largeArtWindow("peak, a 960 x 640 window, the compositor", art.path(), "960x640", "compositor", 512);
-    largeArtWindow("peak, a 960 x 640 window, SDL's renderer", art.path(), "960x640", "renderer", 512);
+    largeArtWindow("peak, a 960 x 640 window, SDL's software renderer", art.path(), "960x640", "renderer", 512);
     largeArtWindow("peak, a 5120 x 5120 window, the compositor", art.path(), kLargestWindow, "compositor", 600);
-    largeArtWindow("peak, a 5120 x 5120 window, SDL's renderer", art.path(), kLargestWindow, "renderer", 600);
+    largeArtWindow("peak, a 5120 x 5120 window, SDL's software renderer", art.path(), kLargestWindow, "renderer", 600);
     largeArtWindow("  the same without art (placeholders)", {}, kLargestWindow, "compositor", 600);
 }
 

@@ -27,6 +27,7 @@
 #include "engine/time.h"
 #include "compositor.h"
 #include "render_internal.h"
+#include "report.h"
 
 extern char** environ;
 
@@ -68,17 +69,22 @@ Stats statsOf(std::vector<double> v) {
 // ------------------------------------------------------------------ folders and art
 
 namespace {
-bool gAllWithin = true;
+Report gReport;
 }  // namespace
 
 void row(const char* what, const std::string& measured, const std::string& limit, bool within) {
-    std::printf("  %-50s %18s   %-12s %s\n", what, measured.c_str(), limit.c_str(), within ? "ok" : "MISSED");
-    gAllWithin = gAllWithin && within;
+    std::fputs(gReport.held(what, measured, limit, within).c_str(), stdout);
 }
 
-void note(const char* what, const std::string& measured) { std::printf("  %-50s %18s\n", what, measured.c_str()); }
+void peer(const char* what, const std::string& measured) { std::fputs(gReport.peer(what, measured).c_str(), stdout); }
 
-bool allWithin() { return gAllWithin; }
+void peer(const char* what, const std::string& measured, const std::string& limit, bool within) {
+    std::fputs(gReport.peer(what, measured, limit, within).c_str(), stdout);
+}
+
+void note(const char* what, const std::string& measured) { std::fputs(Report::note(what, measured).c_str(), stdout); }
+
+bool allWithin() { return gReport.allHeldWithin(); }
 
 long statusKiB(const char* field) {
     std::ifstream in("/proc/self/status");

@@ -23,10 +23,15 @@ double cpuMs();   // CPU time of the calling thread
 double wallMs();  // monotonic wall clock
 
 // One line of a speed report: what, the figure, the limit and the verdict.
+// A miss makes the program exit with 1 (see report.h).
 void row(const char* what, const std::string& measured, const std::string& limit, bool within);
+// A peer's figure: a drawer the game does not draw with, beside the game's own,
+// labelled as not held; with a limit, its verdict is printed and never counts.
+void peer(const char* what, const std::string& measured);
+void peer(const char* what, const std::string& measured, const std::string& limit, bool within);
 // A figure without a limit.
 void note(const char* what, const std::string& measured);
-// No row so far missed its limit.
+// No row so far missed its limit; peers do not count.
 bool allWithin();
 // A field of /proc/self/status in KiB (VmRSS, VmHWM), or -1.
 long statusKiB(const char* field);

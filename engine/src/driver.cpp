@@ -25,6 +25,7 @@
 
 #include "app_internal.h"
 #include "compositor.h"
+#include "writeall.h"
 #include "audio_internal.h"
 #include "engine/audio.h"
 #include "engine/particles.h"
@@ -377,20 +378,6 @@ bool encodePng(SDL_Surface* surface, std::vector<unsigned char>& out, std::strin
     return true;
 }
 
-bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Writes the whole of `bytes` to `file`, or fails and leaves no part of them
 // there. A file (or a new one) is written as a temporary beside it that
 // replaces it once complete, so an earlier file stays whole on failure; what
@@ -407,7 +394,7 @@ bool writeFileWhole(const std::string& file, const std::vector<unsigned char>& b
     if (fs::exists(st) && !fs::is_regular_file(st)) {
         const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0) return failed(errno);
-        const bool wrote = writeAll(fd, bytes);
+        const bool wrote = writeAll(fd, bytes.data(), bytes.size());
         const int writeError = errno;
         if (::close(fd) != 0 && wrote) return failed(errno);
         return wrote ? true : failed(writeError);
@@ -424,7 +411,7 @@ bool writeFileWhole(const std::string& file, const std::vector<unsigned char>& b
         if (fd < 0 && errno != EEXIST) return failed(errno);
     }
     if (fd < 0) return failed(EEXIST);
-    const bool wrote = writeAll(fd, bytes);
+    const bool wrote = writeAll(fd, bytes.data(), bytes.size());
     int error = errno;
     const bool closed = ::close(fd) == 0;
     if (wrote && !closed) error = errno;

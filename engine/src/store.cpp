@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "writeall.h"
+
 namespace fs = std::filesystem;
 
 namespace engine {
@@ -374,25 +376,6 @@ std::string serialize(const Store::Entries& entries) {
   return text;
 }
 
-bool writeAll(int fd, const std::string& content) {
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = EIO; // no progress and no error: give up rather than spin
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // Makes the rename itself durable. Some file systems cannot sync a folder
 // (EINVAL); that is no refusal of the data.
 bool syncFolder(const fs::path& dir, int& err) {
@@ -552,7 +535,7 @@ bool Store::save() {
   }
   const char* step = nullptr;
   // The data must be on the disk before the rename makes it the real file.
-  if (!writeAll(fd, content)) {
+  if (!detail::writeAll(fd, content.data(), content.size())) {
     step = "cannot write";
     err = errno;
   } else if (durable_ && ::fsync(fd) != 0) {

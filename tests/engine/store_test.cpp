@@ -43,6 +43,14 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
 
 std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
+// In a forked child: its console lines go to `file`, which the parent reads.
+bool printTo(const fs::path& file) {
+  const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (out < 0 || ::dup2(out, 2) < 0) return false;
+  ::close(out);
+  return true;
+}
+
 // A fresh folder per test, removed afterwards.
 class StoreTest : public ::testing::Test {
 protected:
@@ -955,9 +963,7 @@ TEST_F(StoreTest, AGoodSaveThatCannotBeReadIsLeftWhereItIs) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      const int out = ::open(printedTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      if (out < 0 || ::dup2(out, 2) < 0) ::_exit(10);
-      ::close(out);
+      if (!printTo(printedTo)) ::_exit(10);
       if (!c.inChild()) ::_exit(11);
       Store store = open();
       if (store.size() != 0) ::_exit(12);
@@ -1093,9 +1099,7 @@ TEST_F(StoreTest, ALockFileThatIsNoRegularFileIsNeverWaitedOn) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      const int out = ::open(printedTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      if (out < 0 || ::dup2(out, 2) < 0) ::_exit(10);
-      ::close(out);
+      if (!printTo(printedTo)) ::_exit(10);
       if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(11);
       std::string why;
       const auto lock = engine::FolderLock::take(dir_, why);
